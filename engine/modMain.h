@@ -1,0 +1,146 @@
+// The reading engine of XOLPA: module state and procedures, no window code.
+//
+// How data flows for one horoscope:
+//
+//   birth date (day, month, year text)
+//     -> row of the year table (tabas.dat, loaded once by Main) whose base year
+//        differs from the year by a multiple of 13
+//     -> year quality (from the row's year number) and year code 30..33 (from
+//        the row's compass letter and the year's thirteen-year step)
+//     -> period code of the row's period entry that holds month-day
+//     -> report file texte.txt: OpenReport, the year section of the text book
+//        (Xolpa.dir, WriteSection), the quality sentence, the period section,
+//        LoadReport (reads it back into ReportText with CR LF line ends and
+//        deletes it)
+//     -> ReportText for a text box, and the picture "i" + period code + ".jpg".
+//
+// The introduction (section "00") and the help ("40") take the same road
+// through the report file. Every failure is an EngineError with a French
+// message; after one, no texte.txt is left behind.
+//
+// Texts in memory are UTF-8; the data files and the report file are
+// Windows-1252 with CR LF line ends, converted when read and written.
+#pragma once
+
+#include "bookrecord.h"
+#include "error.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace modMain {
+
+// ---- Module state, alive for the whole run. Row arrays count from 1 (index 0 unused).
+
+inline constexpr int kRows = 13;
+inline constexpr int kMaxPeriods = 29;
+
+inline std::array<float, kRows + 1> YearNumber{};
+inline std::array<float, kRows + 1> BaseYear{};
+inline std::array<std::string, kRows + 1> PeriodList{};
+inline std::array<std::string, kRows> Directions{}; // counts from 0: row r has Directions[r - 1]
+inline std::array<std::string, kMaxPeriods + 1> Periods{};
+inline std::string BookName;
+inline std::string ReportPath;
+inline std::ofstream ReportFile;
+inline std::string ReportText;
+
+// ---- Start-up and year table
+
+inline constexpr const char* kYearTablePath = "tabas.dat";
+
+// Sets BookName and ReportPath, loads tabas.dat from the working directory,
+// builds Directions, then calls openMenu (the screens' first form; a tool
+// passes whatever comes next for it). Throws EngineError when the table cannot
+// be loaded; then openMenu is not called.
+void Main(const std::function<void()>& openMenu);
+
+// Loads the year table from path into YearNumber, BaseYear and PeriodList,
+// after clearing them. Each record is one field of a line (leading blanks
+// skipped, a comma or the line end ends it, a field that starts with a double
+// quote runs to the closing quote): characters 1-2 are the year number, 3-6 the
+// base year (both strictly numeric), 7 onward the period list. Rows beyond
+// the records read stay 0, 0 and empty; blank lines at the very end are
+// ignored. Throws EngineError naming the file and line for a file that cannot
+// be read, a number that does not convert, or a fourteenth record.
+void LoadYearTable(const std::string& path);
+
+// Fills Directions with E, N, O, S repeated, 13 letters.
+void BuildDirections();
+
+// ---- Report file
+
+// Creates or empties the report file at path and keeps it open in ReportFile.
+// Refuses (EngineError) a path that is a symbolic link or not a regular file,
+// and leaves it as it is.
+void OpenReport(const std::string& path);
+
+// Writers to the open report file; text is UTF-8, written as Windows-1252.
+void ReportWrite(std::string_view text);
+void ReportLineEnd();
+void ReportWriteLine(std::string_view text);
+
+// Closes the report file, reads it back line by line into ReportText (each
+// line followed by CR LF, as UTF-8) and deletes it. On failure ReportText is
+// empty, the file is removed where possible, and EngineError is thrown.
+void LoadReport(const std::string& path);
+
+// After a failure between OpenReport and LoadReport: closes the report file
+// and deletes it if it is a regular file. Never throws.
+void AbandonReport(const std::string& path);
+
+// ---- Text book
+
+// A source of book records, so that the lookup can be fed from memory and its
+// reads counted. Records count from 1.
+class BookSource {
+public:
+    virtual ~BookSource() = default;
+    virtual std::uint64_t recordCount() const = 0;
+    virtual BookRecord read(std::uint64_t recordNo) = 0;
+};
+
+// Appends the section whose key is the leading-number value of code, reflowed
+// into paragraphs, to the open report file: each line becomes its trimmed text
+// followed by one blank; a line starting with a blank ends the current output
+// line first; one starting with "µ" ends it and adds an empty line. The last
+// paragraph is left open. The book is bookName (trimmed) + ".dir", opened
+// read-only; a book that does not exist, or a section it lacks, writes nothing.
+// A damaged book (unreadable, invalid key or line number) throws EngineError.
+void WriteSection(const std::string& bookName, std::string_view code);
+
+// The same lookup and copy on any source; bookLabel names the book in errors.
+void WriteSectionFrom(BookSource& source, double key, const std::string& bookLabel);
+
+// ---- Horoscope reading
+
+// Result of a reading: ReportText holds the report; picture is the file name
+// of the period's picture, "i" + period code + ".jpg".
+struct Horoscope {
+    std::string periodCode;
+    std::string yearCode;
+    std::string picture;
+};
+
+// Reads the horoscope of a birth date from the loaded year table and the text
+// book, through the report file (ReportPath). birthDay 1-31, birthMonth 1-12
+// (the day is not compared with the month); yearText is read by its
+// leading-number value. Throws EngineError when the table cannot read the date
+// (no row for the year, a row's year number outside 1-13, a year before its
+// row's base year, more than 29 period entries, no period holding the day) or
+// the book or report file fails; no texte.txt is left behind then.
+Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearText);
+
+// The check the entry form makes of a typed year: a number under the strict
+// conversion, from 1890 to 9999. Anything else (not a number, below 1890, too
+// large to be a year) is refused.
+bool YearAccepted(std::string_view yearText);
+
+inline constexpr int kFirstYear = 1890;
+inline constexpr int kLastYear = 9999;
+
+} // namespace modMain

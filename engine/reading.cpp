@@ -1,0 +1,149 @@
+#include "modMain.h"
+#include "textutil.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace modMain {
+
+namespace {
+
+std::string twoDigits(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string qualityCode(float yearNumber)
+{
+    const int n = static_cast<int>(yearNumber);
+    if (float(n) != yearNumber)
+        return {};
+    switch (n) {
+    case 1: case 3: case 7: return "1";
+    case 10: case 11: case 12: case 13: return "2";
+    case 4: case 5: case 6: return "3";
+    case 2: case 8: case 9: return "4";
+    default: return {};
+    }
+}
+
+const char* qualitySentence(const std::string& code)
+{
+    switch (static_cast<int>(StrictNumber(code).value_or(0))) {
+    case 1: return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
+    case 2: return " relativement favorable, les influences néfastes sont diminuées.";
+    case 3: return " défavorables, les bonnes influences de votre signe sont diminuées.";
+    case 4: return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
+    default: return nullptr;
+    }
+}
+
+std::string yearCode(const std::string& letter, double cycleStep)
+{
+    static constexpr struct { const char* letter; const char* codes[4]; } kCodes[] = {
+        {"E", {"33", "32", "31", "30"}},
+        {"N", {"32", "31", "30", "33"}},
+        {"O", {"31", "30", "33", "32"}},
+        {"S", {"30", "33", "32", "31"}},
+    };
+    if (!(cycleStep >= 0 && cycleStep <= 3))
+        return {};
+    for (const auto& row : kCodes)
+        if (letter == row.letter)
+            return row.codes[static_cast<int>(cycleStep)];
+    return {};
+}
+
+[[noreturn]] void unreadable(const std::string& yearText, const std::string& why)
+{
+    throw EngineError("La table des années (" + std::string(kYearTablePath) +
+                      ") ne permet pas de lire l'année « " + yearText + " » : " + why);
+}
+
+} // namespace
+
+bool YearAccepted(std::string_view yearText)
+{
+    const auto value = StrictNumber(yearText);
+    return value && *value >= kFirstYear && *value <= kLastYear;
+}
+
+Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearText)
+{
+    if (birthDay < 1 || birthDay > 31 || birthMonth < 1 || birthMonth > 12)
+        throw EngineError("Date incomplète ou invalide : jour " + std::to_string(birthDay) +
+                          ", mois " + std::to_string(birthMonth) + ".");
+
+    // Row of the year: the first row whose base year differs by a multiple of 13.
+    const double year = LeadingValue(yearText);
+    int r = 1;
+    double yearOffset = 0;
+    for (; r <= kRows; ++r) {
+        yearOffset = year - BaseYear[r];
+        if (Mod(yearOffset, 13) == 0)
+            break;
+    }
+    if (r > kRows)
+        unreadable(yearText, "aucune ligne ne lui correspond.");
+    if (yearOffset < 0)
+        unreadable(yearText, "elle précède l'année de base " +
+                                 std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.");
+
+    const std::string quality = qualityCode(YearNumber[r]);
+    if (quality.empty())
+        unreadable(yearText, "le numéro d'année de la ligne " + std::to_string(r) +
+                                 " n'est pas compris entre 1 et 13.");
+
+    const std::string code = yearCode(Directions[r - 1], Mod(yearOffset, 4));
+    if (code.empty())
+        unreadable(yearText, "la ligne " + std::to_string(r) + " n'a pas de point cardinal.");
+
+    // Period entries are counted in characters of the file, i.e. Windows-1252 bytes.
+    const std::string list = Utf8ToCp1252(PeriodList[r]).value_or(std::string());
+    const std::size_t n = list.size() / 10;
+    if (n > kMaxPeriods)
+        unreadable(yearText, "la ligne " + std::to_string(r) + " a plus de " +
+                                 std::to_string(kMaxPeriods) + " périodes.");
+    for (std::size_t j = 1; j <= n; ++j)
+        Periods[j] = Cp1252ToUtf8(list.substr(10 * (j - 1), 10));
+
+    // Month then day, compared as text byte by byte.
+    const std::string birthKey = twoDigits(birthMonth) + twoDigits(birthDay);
+    std::string periodCode;
+    for (std::size_t p = 1; p <= n; ++p) {
+        const std::string_view entry(list.data() + 10 * (p - 1), 10);
+        const std::string start = std::string(entry.substr(2, 2)) + std::string(entry.substr(0, 2));
+        const std::string end = std::string(entry.substr(6, 2)) + std::string(entry.substr(4, 2));
+        if (start <= birthKey && birthKey <= end) {
+            periodCode = Cp1252ToUtf8(entry.substr(8, 2));
+            break;
+        }
+    }
+    if (periodCode.empty())
+        unreadable(yearText, "aucune période de la ligne " + std::to_string(r) +
+                                 " ne contient le " + std::to_string(birthDay) + "/" +
+                                 std::to_string(birthMonth) + ".");
+    // A code that is not two digits would silently read as the introduction.
+    if (periodCode.size() != 2 || !std::isdigit(static_cast<unsigned char>(periodCode[0])) ||
+        !std::isdigit(static_cast<unsigned char>(periodCode[1])))
+        unreadable(yearText, "le code de période « " + periodCode + " » de la ligne " +
+                                 std::to_string(r) + " n'est pas un nombre à deux chiffres.");
+
+    try {
+        OpenReport(ReportPath);
+        WriteSection(BookName, code);
+        ReportLineEnd();
+        ReportWriteLine("L'année de votre naissance est une année");
+        ReportWriteLine(qualitySentence(quality));
+        ReportLineEnd();
+        WriteSection(BookName, periodCode);
+        LoadReport(ReportPath);
+    } catch (...) {
+        AbandonReport(ReportPath);
+        ReportText.clear();
+        throw;
+    }
+    return Horoscope{periodCode, code, "i" + periodCode + ".jpg"};
+}
+
+} // namespace modMain
