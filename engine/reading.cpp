@@ -70,6 +70,7 @@ bool YearAccepted(std::string_view yearText)
 
 Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearText)
 {
+    ReportText.clear(); // a refused date must not leave the last report on show
     if (birthDay < 1 || birthDay > 31 || birthMonth < 1 || birthMonth > 12)
         throw EngineError("Date incomplète ou invalide : jour " + std::to_string(birthDay) +
                           ", mois " + std::to_string(birthMonth) + ".");

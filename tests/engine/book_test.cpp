@@ -1,0 +1,166 @@
+#include "booksource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace modMain;
+
+namespace {
+
+// The report text that WriteSection gives for code, with the book on disk.
+std::string sectionText(const std::string& bookBytesOnDisk, const std::string& code)
+{
+    WorkDir::write("Xolpa.dir", bookBytesOnDisk);
+    OpenReport("texte.txt");
+    try {
+        WriteSection(" Xolpa ", code);
+    } catch (...) {
+        AbandonReport("texte.txt");
+        throw;
+    }
+    LoadReport("texte.txt");
+    return ReportText;
+}
+
+std::string errorOf(const std::string& bytes, const std::string& code)
+{
+    try {
+        sectionText(bytes, code);
+    } catch (const EngineError& error) {
+        EXPECT_FALSE(WorkDir::exists("texte.txt"));
+        return error.what();
+    }
+    return {};
+}
+
+const std::vector<Line> kBook = section(0, {"Intro"}) + section(7, {"Sept"}) +
+                                section(32, {"Tecpatl", "fin"}) + section(33, {"Acatl"}) +
+                                section(40, {"Aide un", "Aide deux"});
+
+class Book : public ::testing::Test {
+protected:
+    WorkDir dir;
+};
+
+} // namespace
+
+TEST_F(Book, FindsEachSectionByTheValueOfItsCode)
+{
+    const struct { const char* code; const char* text; } cases[] = {
+        {"00", "Intro \r\n"}, {"0", "Intro \r\n"}, {"", "Intro \r\n"}, {"07", "Sept \r\n"},
+        {"32", "Tecpatl fin \r\n"}, {"33", "Acatl \r\n"}, {"40", "Aide un Aide deux \r\n"},
+        {"5", ""}, {"41", ""}, {"-1", ""},
+    };
+    const std::string bytes = bookBytes(kBook);
+    for (const auto& c : cases)
+        EXPECT_EQ(sectionText(bytes, c.code), c.text) << "code " << c.code;
+}
+
+TEST_F(Book, ParagraphMarksShapeTheText)
+{
+    const std::string blanks(79, ' ');
+    const auto lines = section(1, {"  Premier   ", "suite", " Second", blanks, "\xB5Suite", "\xB5"});
+    EXPECT_EQ(sectionText(bookBytes(lines), "1"),
+              "\r\n" // the first line begins with a blank
+              "Premier suite \r\n"
+              "Second \r\n"
+              " \r\n"
+              "\r\n"
+              "Suite \r\n"
+              "\r\n"
+              " \r\n");
+}
+
+TEST_F(Book, ALandingOnAnyLineCopiesTheWholeSectionInOrder)
+{
+    // Land the first probe on line 5 of a 9-line section, the last in the book.
+    std::vector<std::string> nine;
+    for (int i = 1; i <= 9; ++i)
+        nine.push_back(std::to_string(i));
+    const auto lines = section(1, {"a"}) + section(2, {"b"}) + section(3, {"c"}) +
+                       section(4, {"d"}) + section(5, nine);
+    MemoryBook book(bookBytes(lines));
+    ASSERT_EQ(book.recordCount(), 13u);
+    OpenReport("texte.txt");
+    WriteSectionFrom(book, 5, "test");
+    LoadReport("texte.txt");
+    EXPECT_EQ(ReportText, "1 2 3 4 5 6 7 8 9 \r\n");
+    EXPECT_EQ(book.reads, 1 + 9) << "one probe, then the nine lines";
+}
+
+TEST_F(Book, AMissingOrEmptyBookWritesNothingAndCreatesNothing)
+{
+    OpenReport("texte.txt");
+    WriteSection("Xolpa", "00");
+    LoadReport("texte.txt");
+    EXPECT_EQ(ReportText, "");
+    EXPECT_FALSE(WorkDir::exists("Xolpa.dir"));
+    EXPECT_EQ(sectionText("", "00"), "");
+    EXPECT_EQ(sectionText(std::string(86, 'x'), "00"), "") << "less than one record";
+}
+
+TEST_F(Book, ATruncatedLastRecordIsNotRead)
+{
+    const std::string bytes = bookBytes(kBook);
+    EXPECT_EQ(sectionText(bytes.substr(0, bytes.size() - 1), "40"), "Aide un \r\n");
+}
+
+TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct { std::vector<Line> lines; const char* code; const char* message; } cases[] = {
+        {{{0, 1, "a"}, {nan, 1, "b"}, {40, 1, "c"}}, "40",
+         "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 2."},
+        {{{7, 0, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, -5, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, 1e9f, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, 1.5f, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, nan, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{5, 1, "a"}, {7, 2, "b"}}, "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : la section ne commence pas à la ligne 1 à l'enregistrement 1."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(bookBytes(c.lines), c.code), c.message);
+}
+
+TEST_F(Book, HugeKeysAndKeysOutOfOrderEndTheSearch)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto lines = section(40, {"quarante"}) + section(3e38f, {"huge"}) + section(-inf, {"low"}) +
+                       section(7, {"sept"}) + section(inf, {"inf"});
+    MemoryBook book(bookBytes(lines));
+    for (double key : {0.0, 7.0, 40.0, 1e300, -1e300}) {
+        book.reads = 0;
+        OpenReport("texte.txt");
+        WriteSectionFrom(book, key, "test");
+        LoadReport("texte.txt");
+        EXPECT_LE(book.reads, 5);
+    }
+}
+
+TEST(BookLookup, ReadsAboutLog2RecordsBeforeTheCopy)
+{
+    // 100,000 records: 10,000 sections of 10 lines. floor(log2 N) + 2 = 18.
+    constexpr int kSections = 10000;
+    constexpr int kLines = 10;
+    std::string bytes;
+    bytes.reserve(std::size_t(kSections) * kLines * kRecordSize);
+    for (int s = 0; s < kSections; ++s)
+        for (int l = 1; l <= kLines; ++l)
+            bytes += EncodeRecord(float(s), float(l), "x");
+    MemoryBook book(std::move(bytes));
+    const int limit = int(std::floor(std::log2(double(book.recordCount())))) + 2;
+
+    WorkDir dir;
+    for (int key : {0, 1, 4999, 5000, 9998, 9999, 1234, 7777}) {
+        book.reads = 0;
+        OpenReport("texte.txt");
+        WriteSectionFrom(book, key, "test");
+        LoadReport("texte.txt");
+        const int lastSection = key == kSections - 1 ? 0 : 1; // the copy reads the next section's first line
+        EXPECT_LE(book.reads - kLines - lastSection, limit) << "key " << key;
+        EXPECT_EQ(ReportText, "x x x x x x x x x x \r\n");
+    }
+}

@@ -1,0 +1,132 @@
+#include "modMain.h"
+#include "workdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace modMain;
+
+namespace {
+
+std::string row(int number, int base, const std::string& periods = "0101311201")
+{
+    return (number < 10 ? "0" : "") + std::to_string(number) + std::to_string(base) + periods;
+}
+
+std::string table(int rows, const std::string& end = "\r\n")
+{
+    std::string text;
+    for (int r = 1; r <= rows; ++r)
+        text += row(r, 1830 + r) + end;
+    return text;
+}
+
+std::string errorOf(const std::string& bytes)
+{
+    WorkDir::write("tabas.dat", bytes);
+    try {
+        LoadYearTable("tabas.dat");
+    } catch (const EngineError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+class YearTable : public ::testing::Test {
+protected:
+    WorkDir dir;
+};
+
+} // namespace
+
+TEST_F(YearTable, ThirteenLinesFillEveryRow)
+{
+    WorkDir::write("tabas.dat", table(13));
+    LoadYearTable("tabas.dat");
+    for (int r = 1; r <= 13; ++r) {
+        EXPECT_EQ(YearNumber[r], r);
+        EXPECT_EQ(BaseYear[r], 1830 + r);
+        EXPECT_EQ(PeriodList[r], "0101311201");
+    }
+}
+
+TEST_F(YearTable, FewerLinesLeaveTheOtherRowsEmpty)
+{
+    WorkDir::write("tabas.dat", table(13));
+    LoadYearTable("tabas.dat");
+    WorkDir::write("tabas.dat", table(3));
+    LoadYearTable("tabas.dat"); // a second load must not keep the first one's rows
+    EXPECT_EQ(YearNumber[3], 3);
+    EXPECT_EQ(YearNumber[4], 0);
+    EXPECT_EQ(BaseYear[13], 0);
+    EXPECT_EQ(PeriodList[4], "");
+}
+
+TEST_F(YearTable, FieldsAreReadByPosition)
+{
+    // A trailing incomplete entry is kept as it is; a comma cuts the record;
+    // a quoted field keeps its comma; Windows-1252 bytes become UTF-8.
+    WorkDir::write("tabas.dat", "071901010131120102\r\n"
+                                "  081902AB,091903CD\r\n"
+                                "\"101904x,y\"\r\n"
+                                "111905\xE9t\xE9\n"
+                                "121906");
+    LoadYearTable("tabas.dat");
+    EXPECT_EQ(YearNumber[1], 7);
+    EXPECT_EQ(BaseYear[1], 1901);
+    EXPECT_EQ(PeriodList[1], "010131120102");
+    EXPECT_EQ(PeriodList[2], "AB");
+    EXPECT_EQ(YearNumber[3], 9);
+    EXPECT_EQ(PeriodList[3], "CD");
+    EXPECT_EQ(PeriodList[4], "x,y");
+    EXPECT_EQ(PeriodList[5], "été");
+    EXPECT_EQ(BaseYear[6], 1906);
+    EXPECT_EQ(PeriodList[6], "");
+}
+
+TEST_F(YearTable, BlankLinesAtTheEndAreIgnored)
+{
+    EXPECT_EQ(errorOf(table(13) + "\r\n\r\n  \r\n"), "");
+    EXPECT_EQ(YearNumber[13], 13);
+    EXPECT_EQ(errorOf(""), "") << "an empty table loads as thirteen empty rows";
+    EXPECT_EQ(YearNumber[1], 0);
+}
+
+TEST_F(YearTable, BadFilesNameTheFileAndTheLine)
+{
+    const struct { std::string bytes; const char* message; } cases[] = {
+        {table(13) + row(14, 1844) + "\r\n",
+         "tabas.dat, ligne 14 : la table des années a plus de 13 lignes."},
+        {table(2) + "0X1833\r\n", "tabas.dat, ligne 3 : le numéro d'année « 0X » n'est pas un nombre."},
+        {table(1) + "0219a5\r\n", "tabas.dat, ligne 2 : l'année de base « 19a5 » n'est pas un nombre."},
+        {"07\r\n", "tabas.dat, ligne 1 : l'année de base «  » n'est pas un nombre."},
+        {table(1) + "\r\n" + table(1), "tabas.dat, ligne 2 : le numéro d'année «  » n'est pas un nombre."},
+        {table(2) + "03\xB5" "1902\r\n", "tabas.dat, ligne 3 : l'année de base « µ190 » n'est pas un nombre."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.bytes), c.message);
+}
+
+TEST_F(YearTable, MissingTableStopsStartUpBeforeTheMenu)
+{
+    bool menuOpened = false;
+    try {
+        Main([&] { menuOpened = true; });
+        FAIL() << "Main should have thrown";
+    } catch (const EngineError& error) {
+        EXPECT_STREQ(error.what(), "Le fichier « tabas.dat » est introuvable dans le dossier de travail.");
+    }
+    EXPECT_FALSE(menuOpened);
+}
+
+TEST_F(YearTable, MainSetsTheNamesAndTheCompassThenOpensTheMenu)
+{
+    WorkDir::write("tabas.dat", table(13));
+    bool menuOpened = false;
+    Main([&] { menuOpened = true; });
+    EXPECT_TRUE(menuOpened);
+    EXPECT_EQ(BookName, "Xolpa");
+    EXPECT_EQ(ReportPath, "texte.txt");
+    const char* expected[] = {"E", "N", "O", "S", "E", "N", "O", "S", "E", "N", "O", "S", "E"};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(Directions[i], expected[i]);
+}
