@@ -1,0 +1,44 @@
+#include "program.h"
+#include "frmIntro.h"
+#include "modMain.h"
+#include "toolkit.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace screens {
+
+int run(const std::function<void()>& eventLoop)
+{
+    try {
+        modMain::Main([&] {
+            frmIntro.load();
+            eventLoop();
+        });
+    } catch (const modMain::EngineError& error) {
+        toolkit::msgBox(QString::fromStdString(error.what()), toolkit::kCritical, kProgramTitle);
+        return 1;
+    }
+    return 0;
+}
+
+void showEngineError(const modMain::EngineError& error)
+{
+    modMain::AbandonReport(modMain::ReportPath);
+    toolkit::msgBox(QString::fromStdString(error.what()), toolkit::kExclamation, kProgramTitle);
+}
+
+QString gecosFullName(const char* gecos)
+{
+    if (!gecos)
+        return QString();
+    return QString::fromLocal8Bit(gecos).section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+QString accountFullName()
+{
+    const passwd* account = getpwuid(getuid());
+    return account ? gecosFullName(account->pw_gecos) : QString();
+}
+
+} // namespace screens

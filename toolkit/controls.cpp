@@ -1,0 +1,113 @@
+#include "controls.h"
+
+#include <QLineEdit>
+
+namespace toolkit {
+
+Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignment alignment)
+    : QLabel(caption, form)
+{
+    setObjectName(QLatin1String(name));
+    setAlignment(alignment | Qt::AlignTop);
+    setWordWrap(true);
+}
+
+void Label::setForeColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color);
+    setPalette(palette);
+}
+
+CommandButton::CommandButton(QWidget* form, const char* name, const QString& caption)
+    : QPushButton(caption, form)
+{
+    setObjectName(QLatin1String(name));
+    setAutoDefault(false);
+}
+
+void CommandButton::setBackColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Button, color);
+    // Relative luminance above the middle of the scale takes black text.
+    const double luminance = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+    palette.setColor(QPalette::ButtonText, luminance > 0.18 ? Qt::black : Qt::white);
+    setPalette(palette);
+}
+
+ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringList& items)
+    : QComboBox(form)
+{
+    setObjectName(QLatin1String(name));
+    addItems(items);
+    setMaxVisibleItems(12);
+    connect(this, &QComboBox::activated, this, &ComboBox::click);
+    if (style == DropDownCombo) {
+        setEditable(true);
+        setCompleter(nullptr); // no inline completion: typed text stays as typed
+        setInsertPolicy(QComboBox::NoInsert);
+        // QComboBox picks the item matching the typed text when editing ends
+        // (focus lost, Return, form hidden) and reports it as activated. Here an
+        // item is chosen only from the list, so that reaction is cut off.
+        disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+        // textEdited comes from typing only; the programmatic text changes that
+        // accompany a choice from the list (editTextChanged) are not listened to.
+        connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::change);
+    }
+    setCurrentIndex(-1);
+}
+
+void ComboBox::setText(const QString& text)
+{
+    if (text == currentText())
+        return;
+    if (isEditable())
+        lineEdit()->setText(text);
+    else
+        setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    emit change();
+}
+
+TextBox::TextBox(QWidget* form, const char* name) : QPlainTextEdit(form)
+{
+    setObjectName(QLatin1String(name));
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+}
+
+void TextBox::setText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    setPlainText(plain);
+}
+
+QString TextBox::text() const
+{
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+void TextBox::setColors(const QColor& back, const QColor& fore)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, fore);
+    setPalette(palette);
+}
+
+Image::Image(QWidget* form, const char* name, bool stretch) : QLabel(form)
+{
+    setObjectName(QLatin1String(name));
+    setScaledContents(stretch);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Image::setPicture(const QPixmap& picture) { setPixmap(picture); }
+
+} // namespace toolkit

@@ -1,0 +1,80 @@
+// The controls of the forms, each a Qt widget with a constructor and little
+// else. A control is created on its form with its name (the object name, by
+// which the form's geometry table places it); the form sets the rest.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace toolkit {
+
+// A label: caption, fore colour, left or centred, transparent, words wrapped
+// within its width from the top.
+class Label : public QLabel {
+public:
+    Label(QWidget* form, const char* name, const QString& caption,
+          Qt::Alignment alignment = Qt::AlignLeft);
+    void setForeColor(const QColor& color);
+};
+
+// A command button. With a back colour it is a graphical button whose face
+// takes that colour; the caption is then black or white, whichever reads
+// better on it.
+class CommandButton : public QPushButton {
+public:
+    CommandButton(QWidget* form, const char* name, const QString& caption);
+    void setBackColor(const QColor& color);
+};
+
+// A combo box of style 0 (an editable text with a drop-down list) or 2 (a
+// drop-down list only), with the two events of the forms:
+//   click:  an item was chosen from the list (mouse or keyboard); no change
+//           event comes with it;
+//   change: the text changed, by typing or by setText(); a change handler
+//           that calls setText() raises change again, nested.
+// An editable box never picks an item by itself: leaving it after typing the
+// text of an item raises nothing.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    enum Style { DropDownCombo = 0, DropDownList = 2 };
+
+    // Starts with no item chosen and an empty text.
+    ComboBox(QWidget* form, const char* name, Style style, const QStringList& items);
+
+    // Position of the chosen item, from 0; -1 when none is.
+    int listIndex() const { return currentIndex(); }
+    QString text() const { return currentText(); }
+    // Style 0: replaces the text. Style 2: chooses the item of that text, or
+    // none. Raises change when the text is not the same as before.
+    void setText(const QString& text);
+
+signals:
+    void click();
+    void change();
+};
+
+// A multi-line text box with a vertical scroll bar and no border; long lines
+// wrap at its width and CR LF starts a new line. The user may scroll, select
+// and edit; Tab moves on to the next control.
+class TextBox : public QPlainTextEdit {
+public:
+    TextBox(QWidget* form, const char* name);
+    void setText(const QString& text);
+    // The text with CR LF line ends.
+    QString text() const;
+    void setColors(const QColor& back, const QColor& fore);
+};
+
+// An image: a picture at its natural size from the top-left corner, or
+// stretched to the image's size.
+class Image : public QLabel {
+public:
+    Image(QWidget* form, const char* name, bool stretch);
+    void setPicture(const QPixmap& picture);
+    QPixmap picture() const { return pixmap(); }
+};
+
+} // namespace toolkit

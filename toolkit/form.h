@@ -1,0 +1,89 @@
+// Forms: top-level windows that load, unload, show and hide, and the per-form
+// accessor that loads a form the first time it, or a control of it, is
+// referred to.
+#pragma once
+
+#include "toolkit.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace toolkit {
+
+template <class F>
+class FormRef;
+
+class Form : public QWidget {
+public:
+    enum class StartUp { CentreScreen, SystemDefault };
+
+    // A form of the given inside size (what resize() sets), not resizable by
+    // the user, placed on screen when first shown. The constructor of a derived form creates its controls; its load
+    // handler runs afterwards, when the form is loaded through its FormRef.
+    Form(TwipSize insideSize, StartUp startUp, bool controlBox);
+    ~Form() override;
+
+    void setBackColor(const QColor& color);
+    void setForeColor(const QColor& color);
+
+    // Unloads the form: hides it and destroys it once the current event is
+    // handled, with every value it holds. Its FormRef then loads a new one.
+    void unload();
+    bool isUnloaded() const { return m_unloaded; }
+
+    // Unloads every loaded form (End).
+    static void unloadAll();
+
+    void setVisible(bool visible) override;
+
+protected:
+    // The load handler, run once right after the form is created. A form is
+    // not shown unless its handler shows it.
+    virtual void formLoad() {}
+
+    // The user closed the form with its control box. By default the form is
+    // unloaded. A form without a control box cannot be closed by the user.
+    virtual void controlBoxClose();
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    template <class F>
+    friend class FormRef;
+
+    bool m_controlBox;
+    StartUp m_startUp;
+    bool m_placed = false;
+    bool m_unloaded = false;
+};
+
+// The one reference to a form, as a form's name is in the forms' code:
+// frmX() or frmX->Control loads the form if it is not loaded (its load
+// handler runs then) and returns it; unload() unloads it.
+template <class F>
+class FormRef {
+public:
+    F& operator()()
+    {
+        if (!isLoaded()) {
+            m_form = new F;
+            static_cast<Form*>(m_form.data())->formLoad();
+        }
+        return *m_form;
+    }
+    F* operator->() { return &(*this)(); }
+
+    void load() { (*this)(); }
+    void unload()
+    {
+        if (isLoaded())
+            m_form->unload();
+        m_form = nullptr;
+    }
+    bool isLoaded() const { return m_form && !m_form->isUnloaded(); }
+
+private:
+    QPointer<F> m_form;
+};
+
+} // namespace toolkit

@@ -1,0 +1,107 @@
+#include "toolkit.h"
+#include "form.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace toolkit {
+
+namespace {
+
+MessageBoxHook& messageBoxHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+std::function<void()>& endHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+QRect toPixels(const TwipRect& rect)
+{
+    return QRect(pixels(rect.left), pixels(rect.top), pixels(rect.width), pixels(rect.height));
+}
+
+QSize toPixels(const TwipSize& size) { return QSize(pixels(size.width), pixels(size.height)); }
+
+void placeControl(QWidget* form, const Placement& placement)
+{
+    auto* control = form->findChild<QWidget*>(QLatin1String(placement.name));
+    Q_ASSERT_X(control, "placeControl", placement.name);
+    if (control)
+        control->setGeometry(toPixels(placement.where));
+}
+
+QString formFontFamily()
+{
+    static const QString family = [] {
+        const QString wanted = QStringLiteral("Linux Libertine O");
+        return QFontDatabase::hasFamily(wanted) ? wanted : QApplication::font().family();
+    }();
+    return family;
+}
+
+QFont formFont(double points, bool bold)
+{
+    QFont font(formFontFamily());
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    font.setBold(bold);
+    return font;
+}
+
+QPixmap loadPicture(const QString& path)
+{
+    QImageReader reader(path, "jpeg");
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+int msgBox(const QString& prompt, int buttons, const QString& title)
+{
+    if (messageBoxHook())
+        return messageBoxHook()(prompt, buttons, title);
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (buttons & 0x70) {
+    case kCritical: icon = QMessageBox::Critical; break;
+    case kExclamation: icon = QMessageBox::Warning; break;
+    case kInformation: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox box(icon, title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+    return kAnswerOk;
+}
+
+void end()
+{
+    Form::unloadAll();
+    if (endHook())
+        endHook()();
+    else
+        QCoreApplication::exit(0);
+}
+
+void setMessageBoxHook(MessageBoxHook hook) { messageBoxHook() = std::move(hook); }
+
+void setEndHook(std::function<void()> hook) { endHook() = std::move(hook); }
+
+void initApplication()
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+        QApplication::setPalette(fusion->standardPalette());
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace toolkit

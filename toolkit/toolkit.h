@@ -1,0 +1,112 @@
+// The window toolkit of XOLPA: a thin layer over Qt Widgets that gives the
+// forms what they are written against — twips, the forms' font, a modal
+// message box, picture loading and End. Forms are in form.h, controls in
+// controls.h.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace toolkit {
+
+// ---- Positions and sizes
+
+// Forms give positions and sizes in twips: 1440 to the inch, 15 to the pixel
+// at 96 dots per inch. A twip pixel is one of Qt's device-independent pixels,
+// so a high-DPI screen scales a whole window, controls and fonts together.
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int pixels(int twips)
+{
+    return (twips >= 0 ? twips + kTwipsPerPixel / 2 : twips - kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+struct TwipRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct TwipSize {
+    int width = 0;
+    int height = 0;
+};
+
+QRect toPixels(const TwipRect& rect);
+QSize toPixels(const TwipSize& size);
+
+// One row of a form's geometry table: a control's name and where it stands.
+struct Placement {
+    const char* name;
+    TwipRect where;
+};
+
+// Gives each named child of form its geometry from the table. Every name must
+// belong to a child (checked in debug builds).
+template <std::size_t N>
+void placeControls(QWidget* form, const Placement (&table)[N]);
+void placeControl(QWidget* form, const Placement& placement);
+
+// ---- Fonts
+
+// The family that stands in for the forms' "President" face: Linux Libertine O
+// when it is installed, else the application's default family.
+QString formFontFamily();
+
+// The forms' font at a size given in points at 96 dots per inch (11.25 points
+// is 15 pixels). The size is set in device-independent pixels, so that text
+// keeps its place in the controls whatever the screen's logical DPI.
+QFont formFont(double points, bool bold = false);
+
+// ---- Pictures
+
+// Reads a JPEG file (path relative to the working directory). A missing or
+// unreadable file gives a null pixmap, never an error and never a message.
+QPixmap loadPicture(const QString& path);
+
+// ---- Message box and End
+
+// Button sets and icons of msgBox, added together as in "buttons".
+inline constexpr int kOkOnly = 0;
+inline constexpr int kCritical = 16;
+inline constexpr int kExclamation = 48;
+inline constexpr int kInformation = 64;
+inline constexpr int kAnswerOk = 1;
+
+// Shows a modal message box with a single OK button and waits for it; returns
+// the button chosen (kAnswerOk).
+int msgBox(const QString& prompt, int buttons = kOkOnly, const QString& title = QString());
+
+// Stops the program at once: unloads every loaded form, then leaves the event
+// loop (the program's entry then returns).
+void end();
+
+// Tests put their own message box and end of program in place; an empty
+// function brings back the real one.
+using MessageBoxHook = std::function<int(const QString& prompt, int buttons, const QString& title)>;
+void setMessageBoxHook(MessageBoxHook hook);
+void setEndHook(std::function<void()> hook);
+
+// Sets up the application once a QApplication exists: the Fusion style with
+// its own light palette (so that the forms' colours show the same on every
+// desktop), and no quitting when the last window closes (only End stops).
+void initApplication();
+
+// ---- Template definitions
+
+template <std::size_t N>
+void placeControls(QWidget* form, const Placement (&table)[N])
+{
+    for (const Placement& placement : table)
+        placeControl(form, placement);
+}
+
+} // namespace toolkit
