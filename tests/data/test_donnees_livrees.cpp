@@ -1,0 +1,254 @@
+// The shipped data (the staged tabas.dat, Xolpa.dir and pictures) through the
+// real reading: every year the program accepts, every date the entry form can
+// produce, dates worked out by hand from the calendar, the xolpa-lecture tool,
+// and the texts themselves.
+#include "modMain.h"
+#include "textutil.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kYearLine = "L'année de votre naissance est une année";
+
+// The quality sentence of a year number, as the reading words it.
+std::string qualitySentence(int yearNumber)
+{
+    switch (yearNumber) {
+    case 1: case 3: case 7:
+        return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
+    case 10: case 11: case 12: case 13:
+        return " relativement favorable, les influences néfastes sont diminuées.";
+    case 4: case 5: case 6:
+        return " défavorables, les bonnes influences de votre signe sont diminuées.";
+    default:
+        return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
+    }
+}
+
+// From the calendar itself: 1519 was the year 1 Acatl; the number goes round
+// 1 to 13 and the bearer Acatl, Tecpatl, Calli, Tochtli (codes 33, 32, 31, 30).
+int yearNumberOf(int year) { return (year - 1519) % 13 + 1; }
+std::string yearCodeOf(int year) { return std::to_string(33 - (year - 1519) % 4); }
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// A copy of the staged data in a fresh folder, which is the current folder
+// while the test runs, with the year table loaded.
+class DonneesLivrees : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        copyStagedData(m_dir.path());
+        m_cwd.emplace(m_dir.path());
+        modMain::Main(nullptr);
+    }
+
+    // A section as the reading writes it, with the report's last line end.
+    const std::string& sectionText(const std::string& code)
+    {
+        auto it = m_sections.find(code);
+        if (it == m_sections.end()) {
+            modMain::OpenReport(modMain::ReportPath);
+            modMain::WriteSection(modMain::BookName, code);
+            modMain::LoadReport(modMain::ReportPath);
+            it = m_sections.emplace(code, modMain::ReportText).first;
+        }
+        return it->second;
+    }
+
+    // Reads one date and checks the report against the calendar and the book;
+    // returns what is wrong, or nothing.
+    std::string readingFault(int day, int month, int year)
+    {
+        const std::string date = std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
+        modMain::Horoscope result;
+        try {
+            result = modMain::ReadHoroscope(day, month, std::to_string(year));
+        } catch (const modMain::EngineError& error) {
+            return date + " : " + error.what();
+        }
+        const std::string report = modMain::ReportText; // the section texts below go through it too
+        if (result.yearCode != yearCodeOf(year))
+            return date + " : année " + result.yearCode + " au lieu de " + yearCodeOf(year);
+        const int code = std::atoi(result.periodCode.c_str());
+        if (result.periodCode.size() != 2 || code < 1 || code > 20)
+            return date + " : code de période " + result.periodCode;
+        if (!fs::is_regular_file(result.picture))
+            return date + " : image " + result.picture + " absente";
+        const std::string& yearText = sectionText(result.yearCode);
+        const std::string& periodText = sectionText(result.periodCode);
+        if (yearText.size() < 200 || periodText.size() < 200)
+            return date + " : texte d'année ou de période trop court";
+        const std::string expected = yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(year)) +
+                                     "\r\n\r\n" + periodText;
+        if (report != expected)
+            return date + " : rapport inattendu :\n" + report;
+        return {};
+    }
+
+    TempDir m_dir;
+    std::optional<CurrentDir> m_cwd;
+    std::map<std::string, std::string> m_sections;
+};
+
+// Stops a sweep after a few faults rather than listing thousands.
+struct FaultCounter {
+    int count = 0;
+    bool add(const std::string& fault)
+    {
+        if (fault.empty())
+            return true;
+        ADD_FAILURE() << fault;
+        return ++count < 5;
+    }
+};
+
+} // namespace
+
+TEST_F(DonneesLivrees, ChaqueAnneeDe1890A9999DonneUnRapportComplet)
+{
+    FaultCounter faults;
+    for (int year = modMain::kFirstYear; year <= modMain::kLastYear; ++year)
+        for (const auto& [day, month] : {std::pair{1, 1}, {29, 2}, {31, 4}, {13, 8}, {31, 12}})
+            if (!faults.add(readingFault(day, month, year)))
+                return;
+    EXPECT_FALSE(fs::exists("texte.txt"));
+}
+
+TEST_F(DonneesLivrees, ChaqueDateDuFormulaireDonneUnRapportComplet)
+{
+    FaultCounter faults;
+    for (int year : {1890, 1957, 1996, 2000, 2024, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day) // 31 February included
+                if (!faults.add(readingFault(day, month, year)))
+                    return;
+    EXPECT_FALSE(fs::exists("texte.txt"));
+}
+
+// Worked out by hand from the correlation (13 August 1521, Julian, is 1 Coatl;
+// 1519 is 1 Acatl): the year's bearer goes round with the year, and the table
+// gives the trecena that the same day had in the row's base year, a day that
+// does not exist taking that of the month's last day.
+TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
+{
+    struct Case {
+        int day, month, year;
+        const char* yearCode;
+        const char* bearer;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {31, 2, 1957, "31", "Calli", "i18.jpg"},   // 29 Feb 1840 is 1 Ehecatl, first day of trecena 18
+        {29, 2, 1996, "32", "Tecpatl", "i18.jpg"}, // same row and day as above, the next bearer
+        {31, 12, 1999, "33", "Acatl", "i05.jpg"},  // 1999 is 13 Acatl; 31 Dec 1843 is 11 Calli
+        {1, 1, 1964, "32", "Tecpatl", "i04.jpg"},  // 1 Jan 1834 is 13 Cuetzpalin, end of trecena 04
+        {31, 4, 1949, "31", "Calli", "i17.jpg"},   // 31 April reads 30 April 1832: 13 Cipactli
+        {1, 5, 1923, "33", "Acatl", "i18.jpg"},    // 1 May 1832 is 1 Ehecatl
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> date = {std::to_string(c.day), std::to_string(c.month), std::to_string(c.year)};
+        SCOPED_TRACE(date[0] + "/" + date[1] + "/" + date[2]);
+
+        std::vector<std::string> imageArgs = {"--image"};
+        imageArgs.insert(imageArgs.end(), date.begin(), date.end());
+        const auto image = runProcess(XOLPA_LECTURE, imageArgs, m_dir.path());
+        EXPECT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.out, std::string(c.picture) + "\n");
+        EXPECT_EQ(image.err, "");
+
+        const auto report = runProcess(XOLPA_LECTURE, date, m_dir.path());
+        EXPECT_EQ(report.status, 0) << report.err;
+        EXPECT_EQ(report.err, "");
+        const std::string& yearText = sectionText(c.yearCode);
+        const std::string firstLine = yearText.substr(0, yearText.find("\r\n"));
+        EXPECT_TRUE(report.out.starts_with(firstLine + "\r\n")) << report.out.substr(0, 200);
+        EXPECT_NE(firstLine.find(c.bearer), std::string::npos) << firstLine;
+        const std::string periodCode = std::string(c.picture).substr(1, 2);
+        EXPECT_EQ(report.out, yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
+                                  "\r\n\r\n" + sectionText(periodCode));
+        EXPECT_FALSE(fs::exists("texte.txt"));
+    }
+}
+
+TEST_F(DonneesLivrees, XolpaLectureRefuseLesEntreesInvalides)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"0", "3", "1975"},     {"32", "3", "1975"},     {"1a", "3", "1975"},  {"5", "0", "1975"},
+        {"5", "13", "1975"},    {"5", "3", "1889"},      {"5", "3", "19a5"},   {"5", "3", "12345"},
+        {"5", "3", "1e99"},     {"5", "3", ""},          {},                   {"5", "3"},
+        {"5", "3", "1975", "1"}, {"--image", "5", "3"}, {"--image"},
+    };
+    for (const auto& args : refused) {
+        std::string shown;
+        for (const auto& arg : args)
+            shown += "[" + arg + "]";
+        SCOPED_TRACE(shown);
+        const auto result = runProcess(XOLPA_LECTURE, args, m_dir.path());
+        EXPECT_NE(result.status, 0);
+        EXPECT_NE(result.status, -1); // an exit, not a crash
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("xolpa-lecture : ")) << result.err;
+        EXPECT_FALSE(fs::exists("texte.txt"));
+    }
+    const auto help = runProcess(XOLPA_LECTURE, {"--help"}, m_dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage : xolpa-lecture")) << help.out;
+    EXPECT_FALSE(fs::exists("texte.txt"));
+}
+
+// No sentence of the book appears twice, in one section or across sections.
+// Sentences end at . ! ? or …; short pieces (titles, list items) are left out.
+TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
+{
+    std::set<std::string> codes;
+    const std::string book = readFile("Xolpa.dir");
+    for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
+        codes.insert(twoDigits(static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
+    ASSERT_EQ(codes.size(), 26u);
+
+    std::map<std::string, std::string> firstSeen; // sentence -> section
+    int sentences = 0;
+    for (const std::string& code : codes) {
+        std::string text = sectionText(code);
+        std::string sentence;
+        const auto flush = [&] {
+            const std::string s(modMain::TrimBlanks(sentence));
+            sentence.clear();
+            if (std::count(s.begin(), s.end(), ' ') < 5)
+                return;
+            ++sentences;
+            const auto [it, fresh] = firstSeen.emplace(s, code);
+            EXPECT_TRUE(fresh) << "« " << s << " » dans les sections " << it->second << " et " << code;
+        };
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "\r\n") == 0) {
+                flush();
+                ++i;
+                continue;
+            }
+            if (text.compare(i, 3, "…") == 0) {
+                sentence += "…";
+                flush();
+                i += 2;
+                continue;
+            }
+            if (text[i] == ' ' && !sentence.empty() && sentence.back() == ' ')
+                continue; // runs of blanks count as one
+            sentence += text[i];
+            if (text[i] == '.' || text[i] == '!' || text[i] == '?')
+                flush();
+        }
+        flush();
+    }
+    EXPECT_GT(sentences, 400);
+}
