@@ -100,7 +100,14 @@ void LoadYearTable(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw EngineError("Impossible d'ouvrir le fichier " + InQuotes(path) + ".");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A read error (a link to a file the system cannot read, a failing disk)
+    // is thrown by the stream buffer itself, past the stream's state.
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        in.setstate(std::ios::badbit);
+    }
     if (in.bad())
         throw EngineError("Impossible de lire le fichier " + InQuotes(path) + ".");
 

@@ -1,0 +1,53 @@
+// What the fuzz targets share: a scratch working directory per process, a
+// reader that cuts one input into the pieces a target needs, and checks that
+// stop the run (abort, which libFuzzer and the replay test both report) when a
+// property fails.
+//
+// Each target defines LLVMFuzzerTestOneInput. The same sources are linked
+// either with libFuzzer (fuzz/, clang only) or with replay_main.cpp, which
+// feeds the files of a corpus folder to the target, one input per file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace fuzz {
+
+// Stops the run with a message on standard error when condition is false.
+void require(bool condition, std::string_view what);
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool validUtf8(std::string_view text);
+
+// Reads a regular file whole; an empty string when there is none or it cannot be read.
+std::string fileBytes(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+// True when something (file, folder, link, even a dangling one) is at path.
+bool present(const std::string& path);
+
+// Consumes an input from the front: single bytes, length-prefixed pieces, the rest.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size)
+        : m_bytes(reinterpret_cast<const char*>(data), size)
+    {
+    }
+    // The next byte, or 0 when the input is used up.
+    std::uint8_t byte();
+    // A piece of at most maxLength bytes, its length given by the next byte.
+    std::string piece(std::size_t maxLength);
+    // A piece whose length is given by the next two bytes (little-endian).
+    std::string longPiece();
+    std::string rest();
+    bool empty() const { return m_bytes.empty(); }
+
+private:
+    std::string_view m_bytes;
+};
+
+} // namespace fuzz
