@@ -78,7 +78,7 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     Label7 = label("Label7", QStringLiteral("Il manque une information."), Qt::AlignHCenter,
                    toolkit::formFont(11.25, true), kBlack);
     Label7->setVisible(false);
-    Label5 = label("Label5", kCreditLine, Qt::AlignHCenter, toolkit::formFont(8.25), kRed);
+    Label5 = label("Label5", kShortCreditLine, Qt::AlignHCenter, toolkit::formFont(8.25), kRed);
     toolkit::placeControls(this, kLayout);
 
     connect(Combo1, &toolkit::ComboBox::click, this, &FrmSaisie::combo1Click);

@@ -40,8 +40,9 @@ QString accountFullName();
 // Where the farewell finds the user's name (tests put their own in place).
 inline std::function<QString()> userName = accountFullName;
 
-// Credit line of the entry and display forms.
+// Credit lines of the display form and, shorter to fit, of the entry form.
 inline const QString kCreditLine = QStringLiteral("XOLPA — conçu et écrit par l'équipe XOLPA");
+inline const QString kShortCreditLine = QStringLiteral("Conçu et écrit par l'équipe XOLPA");
 
 // Pictures that come with the program, in the working directory.
 inline const QString kBannerPicture = QStringLiteral("banniere.jpg");

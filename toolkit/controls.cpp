@@ -1,6 +1,10 @@
 #include "controls.h"
 
 #include <QLineEdit>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <qdrawutil.h>
 
 namespace toolkit {
 
@@ -8,7 +12,12 @@ Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignm
     : QLabel(caption, form)
 {
     setObjectName(QLatin1String(name));
-    setAlignment(alignment | Qt::AlignTop);
+    // Centred top to bottom: a line a little taller than a short label loses
+    // none of its accents or descenders. A letter that reaches left of its
+    // origin (the tail of a J) keeps its ink in a left-aligned label.
+    setAlignment(alignment | Qt::AlignVCenter);
+    if (alignment & Qt::AlignLeft)
+        setIndent(2);
     setWordWrap(true);
 }
 
@@ -28,12 +37,35 @@ CommandButton::CommandButton(QWidget* form, const char* name, const QString& cap
 
 void CommandButton::setBackColor(const QColor& color)
 {
+    m_backColor = color;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, color);
     // Relative luminance above the middle of the scale takes black text.
     const double luminance = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
     palette.setColor(QPalette::ButtonText, luminance > 0.18 ? Qt::black : Qt::white);
     setPalette(palette);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    if (!m_backColor.isValid()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    // The style would shade the face; a graphical button shows its colour as is.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.fillRect(rect(), m_backColor);
+    qDrawShadePanel(&painter, rect(), palette(), isDown(), 1);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = m_backColor;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringList& items)
@@ -67,6 +99,26 @@ void ComboBox::setText(const QString& text)
     else
         setCurrentIndex(findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     emit change();
+}
+
+void ComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!isEditable()) {
+        // The style leaves a pixel or so of the edit field on either side.
+        const int room = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                 QStyle::SC_ComboBoxEditField, this).width() - 4;
+        const int needed = fontMetrics().horizontalAdvance(option.currentText);
+        if (needed > room) {
+            QFont condensed = font();
+            condensed.setStretch(qMax(50, 100 * room / needed));
+            painter.setFont(condensed);
+        }
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 TextBox::TextBox(QWidget* form, const char* name) : QPlainTextEdit(form)

@@ -11,7 +11,7 @@
 namespace toolkit {
 
 // A label: caption, fore colour, left or centred, transparent, words wrapped
-// within its width from the top.
+// within its width.
 class Label : public QLabel {
 public:
     Label(QWidget* form, const char* name, const QString& caption,
@@ -19,13 +19,19 @@ public:
     void setForeColor(const QColor& color);
 };
 
-// A command button. With a back colour it is a graphical button whose face
-// takes that colour; the caption is then black or white, whichever reads
-// better on it.
+// A command button. With a back colour it is a graphical button: its face is
+// painted in exactly that colour, with a raised edge, and its caption in
+// black or white, whichever reads better on it.
 class CommandButton : public QPushButton {
 public:
     CommandButton(QWidget* form, const char* name, const QString& caption);
     void setBackColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_backColor;
 };
 
 // A combo box of style 0 (an editable text with a drop-down list) or 2 (a
@@ -35,7 +41,8 @@ public:
 //   change: the text changed, by typing or by setText(); a change handler
 //           that calls setText() raises change again, nested.
 // An editable box never picks an item by itself: leaving it after typing the
-// text of an item raises nothing.
+// text of an item raises nothing. A list-only box too narrow for the chosen
+// item shows it condensed rather than cut.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -54,6 +61,9 @@ public:
 signals:
     void click();
     void change();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A multi-line text box with a vertical scroll bar and no border; long lines

@@ -1,0 +1,272 @@
+// The birth-date entry and the horoscope display: day, month and year
+// unlocking in turn, the year chosen or typed, refused years, a missing part
+// of the date, the report and the picture, OK and the next horoscope.
+#include "frmAffich.h"
+#include "frmIntro.h"
+#include "frmSaisie.h"
+#include "screenfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace screens;
+using screentest::chooseWithKeyboard;
+using screentest::chooseWithMouse;
+using screentest::click;
+
+namespace {
+
+void checkFreshEntryForm()
+{
+    QVERIFY(frmSaisie.isLoaded());
+    QVERIFY(frmSaisie().isVisible());
+    QCOMPARE(frmSaisie->BirthDay, 0);
+    QCOMPARE(frmSaisie->BirthMonth, 0);
+    QVERIFY(frmSaisie->Combo1->isEnabled());
+    QVERIFY(!frmSaisie->Combo2->isEnabled());
+    QVERIFY(!frmSaisie->Combo3->isEnabled());
+    QCOMPARE(frmSaisie->Combo1->text(), QString());
+    QCOMPARE(frmSaisie->Combo2->text(), QString());
+    QCOMPARE(frmSaisie->Combo3->text(), QString());
+    QVERIFY(frmSaisie->Label7->isHidden());
+}
+
+// The display is up with this report; the entry form waits hidden.
+void checkDisplayed(const QString& report)
+{
+    QVERIFY(frmAffich.isLoaded());
+    QVERIFY(frmAffich().isVisible());
+    QCOMPARE(frmAffich->Text1->text(), report);
+    QVERIFY(frmSaisie.isLoaded());
+    QVERIFY(!frmSaisie().isVisible());
+    QVERIFY(!frmIntro.isLoaded());
+}
+
+} // namespace
+
+class TstEntry : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { toolkit::initApplication(); }
+    void init()
+    {
+        m_session = std::make_unique<screentest::Session>();
+        m_session->startEntry();
+    }
+    void cleanup() { m_session.reset(); }
+
+    void dayMonthAndYearUnlockInTurn()
+    {
+        checkFreshEntryForm();
+        chooseWithMouse(frmSaisie->Combo1, "31");
+        QCOMPARE(frmSaisie->BirthDay, 31);
+        QVERIFY(frmSaisie->Combo2->isEnabled());
+        QVERIFY(!frmSaisie->Combo3->isEnabled());
+        chooseWithKeyboard(frmSaisie->Combo2, "Février");
+        QCOMPARE(frmSaisie->BirthMonth, 2);
+        QVERIFY(frmSaisie->Combo3->isEnabled());
+        QVERIFY(!frmAffich.isLoaded());
+    }
+
+    // A year taken from the list runs the reading once, with no change event,
+    // and the display shows the report and the period's picture.
+    void yearFromTheListRunsTheReadingOnce_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("mouse") << true;
+        QTest::newRow("keyboard") << false;
+    }
+    void yearFromTheListRunsTheReadingOnce()
+    {
+        QFETCH(bool, mouse);
+        auto choose = mouse ? chooseWithMouse : chooseWithKeyboard;
+        choose(frmSaisie->Combo1, "1");
+        choose(frmSaisie->Combo2, "Janvier");
+        QSignalSpy clicks(frmSaisie->Combo3, &toolkit::ComboBox::click);
+        QSignalSpy changes(frmSaisie->Combo3, &toolkit::ComboBox::change);
+        choose(frmSaisie->Combo3, "1900");
+        QApplication::processEvents(); // focus leaves the hidden form
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(changes.count(), 0);
+
+        checkDisplayed(screentest::kReport1900);
+        QVERIFY(screentest::sameColor(screentest::centreColor(frmAffich->Image2->picture()),
+                                      screentest::kPeriod02Color));
+        QVERIFY(!m_session->exists("texte.txt"));
+        QVERIFY(m_session->messages.isEmpty());
+    }
+
+    void typedYearRunsTheReadingAtTheFourthCharacter()
+    {
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Mars");
+        QSignalSpy clicks(frmSaisie->Combo3, &toolkit::ComboBox::click);
+        QSignalSpy changes(frmSaisie->Combo3, &toolkit::ComboBox::change);
+        screentest::typeText(frmSaisie->Combo3, "197");
+        QCOMPARE(changes.count(), 3);
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmSaisie().isVisible());
+        QVERIFY(frmSaisie->Label7->isHidden());
+
+        screentest::typeText(frmSaisie->Combo3, "5");
+        // The display takes the focus from the year box, which then must not
+        // take its text for a choice from the list.
+        frmAffich().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frmAffich()));
+        QVERIFY(!frmSaisie->Combo3->hasFocus());
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(clicks.count(), 0);
+        // 1975: year text 32, year number 8 (neutral year); 1 March is in period 02.
+        checkDisplayed("Texte de l'année 32. \r\n"
+                       "L'année de votre naissance est une année\r\n"
+                       " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en "
+                       "minorer les côtés négatifs.\r\n"
+                       "\r\n" +
+                       screentest::kFirstHalf + " \r\n");
+    }
+
+    // Four characters that are not an accepted year are refused: the message
+    // shows in Label7, the year box is emptied, nothing is read.
+    void refusedYear_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("below 1890") << "1889";
+        QTest::newRow("zero") << "0000";
+        QTest::newRow("negative") << "-999";
+        QTest::newRow("not a number") << "abcd";
+        QTest::newRow("exponent") << "9e99";
+        QTest::newRow("blank inside") << "19 5";
+    }
+    void refusedYear()
+    {
+        QFETCH(QString, typed);
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        QSignalSpy changes(frmSaisie->Combo3, &toolkit::ComboBox::change);
+        screentest::typeText(frmSaisie->Combo3, typed);
+        QCOMPARE(changes.count(), 5); // four keys, then the emptying
+        QCOMPARE(frmSaisie->Combo3->text(), QString());
+        QVERIFY(frmSaisie->Label7->isVisible());
+        QCOMPARE(frmSaisie->Label7->text(), "Année " + typed + " non traitée");
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(m_session->messages.isEmpty());
+
+        // The user goes on with another year; the caption stays until then.
+        screentest::typeText(frmSaisie->Combo3, "1900");
+        checkDisplayed(screentest::kReport1900);
+    }
+
+    void missingDayIsReported()
+    {
+        // The month and year lists are unlocked without a day, which no user can do.
+        frmSaisie->Combo2->setEnabled(true);
+        frmSaisie->Combo3->setEnabled(true);
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        chooseWithMouse(frmSaisie->Combo3, "1900");
+        QVERIFY(frmSaisie->Label7->isVisible());
+        QCOMPARE(frmSaisie->Label7->text(), QString("Il manque une information."));
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmSaisie().isVisible());
+    }
+
+    void missingPictureKeepsTheDefaultOne()
+    {
+        chooseWithMouse(frmSaisie->Combo1, "14");
+        chooseWithMouse(frmSaisie->Combo2, "Juillet"); // period 03 has no picture
+        chooseWithMouse(frmSaisie->Combo3, "1900");
+        QVERIFY(frmAffich().isVisible());
+        QVERIFY(frmAffich->Text1->text().contains(screentest::kSecondHalf));
+        QVERIFY(screentest::sameColor(screentest::centreColor(frmAffich->Image2->picture()),
+                                      screentest::kDefaultPictureColor));
+        QVERIFY(m_session->messages.isEmpty());
+    }
+
+    // OK and the display's control box both go back to a fresh menu; the next
+    // horoscope starts from an empty entry form and shows only its own report.
+    void nextHoroscopeStartsAfresh_data()
+    {
+        QTest::addColumn<bool>("byControlBox");
+        QTest::newRow("OK") << false;
+        QTest::newRow("control box") << true;
+    }
+    void nextHoroscopeStartsAfresh()
+    {
+        QFETCH(bool, byControlBox);
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        chooseWithMouse(frmSaisie->Combo3, "1900");
+        checkDisplayed(screentest::kReport1900);
+
+        if (byControlBox)
+            frmAffich().close();
+        else
+            click(frmAffich->Command1);
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(!frmSaisie.isLoaded());
+        QVERIFY(frmIntro.isLoaded());
+        QVERIFY(frmIntro().isVisible());
+        screentest::deleteUnloaded();
+
+        click(frmIntro->Command3);
+        checkFreshEntryForm();
+        chooseWithMouse(frmSaisie->Combo1, "2");
+        chooseWithMouse(frmSaisie->Combo2, "Août");
+        screentest::typeText(frmSaisie->Combo3, "1901");
+        QVERIFY(frmAffich().isVisible());
+        const QString second = frmAffich->Text1->text();
+        QVERIFY(second.contains("Texte de l'année 30."));
+        QVERIFY(second.contains(screentest::kSecondHalf));
+        QVERIFY(!second.contains(screentest::kFirstHalf));
+        QVERIFY(!second.contains("Texte de l'année 31."));
+    }
+
+    void entryFormCannotBeClosedByTheWindowManager()
+    {
+        QVERIFY(!frmSaisie().close());
+        QVERIFY(frmSaisie().isVisible());
+        QVERIFY(!(frmSaisie().windowFlags() & Qt::WindowCloseButtonHint));
+    }
+
+    // The engine refuses the reading: its message shows, no report file is
+    // left, and the entry form stays up for another try.
+    void engineFailureInTheReading_data()
+    {
+        QTest::addColumn<bool>("damagedBook");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("damaged book") << true << "Janvier" << "endommagé";
+        QTest::newRow("date in no period") << false << "Décembre" << "aucune période";
+    }
+    void engineFailureInTheReading()
+    {
+        QFETCH(bool, damagedBook);
+        QFETCH(QString, month);
+        QFETCH(QString, inMessage);
+        if (damagedBook)
+            m_session->damageBook();
+        chooseWithMouse(frmSaisie->Combo1, "25");
+        chooseWithMouse(frmSaisie->Combo2, month);
+        chooseWithMouse(frmSaisie->Combo3, "1900");
+        QCOMPARE(m_session->messages.size(), 1);
+        QVERIFY2(m_session->messages[0].prompt.contains(inMessage), qPrintable(m_session->messages[0].prompt));
+        QVERIFY(!m_session->exists("texte.txt"));
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmSaisie().isVisible());
+
+        if (!damagedBook) {
+            chooseWithMouse(frmSaisie->Combo2, "Novembre");
+            chooseWithMouse(frmSaisie->Combo3, "1900");
+            QVERIFY(frmAffich().isVisible());
+            QVERIFY(frmAffich->Text1->text().contains(screentest::kSecondHalf));
+        }
+    }
+
+private:
+    std::unique_ptr<screentest::Session> m_session;
+};
+
+QTEST_MAIN(TstEntry)
+#include "tst_entry.moc"

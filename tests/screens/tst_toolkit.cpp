@@ -1,0 +1,357 @@
+// The window toolkit on its own: twips, forms that load on first reference
+// and unload, the two events of the combo boxes, text boxes, pictures, the
+// message box and End.
+#include "controls.h"
+#include "form.h"
+#include "screenfixture.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// A form with one value of its own, counting the runs of its load handler.
+class TestForm : public toolkit::Form {
+public:
+    explicit TestForm(bool controlBox = true)
+        : Form({3810, 4485}, StartUp::CentreScreen, controlBox)
+    {
+        ++created;
+    }
+    int value = 0;
+    inline static int created = 0;
+    inline static int loads = 0;
+
+protected:
+    void formLoad() override
+    {
+        ++loads;
+        show();
+    }
+};
+
+class ClosedForm : public TestForm {
+public:
+    ClosedForm() : TestForm(false) {}
+};
+
+toolkit::FormRef<TestForm> testForm;
+toolkit::FormRef<ClosedForm> closedForm;
+
+// A combo box on a plain window, with a spy on each of its events.
+struct ComboOnWindow {
+    explicit ComboOnWindow(toolkit::ComboBox::Style style)
+    {
+        window.resize(300, 300);
+        combo = new toolkit::ComboBox(&window, "Combo", style, {"1900", "1901", "1902", "abc"});
+        combo->setGeometry(10, 10, 80, 25);
+        other = new QLineEdit(&window);
+        other->setGeometry(10, 100, 80, 25);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QWidget window;
+    toolkit::ComboBox* combo;
+    QLineEdit* other;
+};
+
+} // namespace
+
+class TstToolkit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { toolkit::initApplication(); }
+    void cleanup()
+    {
+        toolkit::Form::unloadAll();
+        screentest::deleteUnloaded();
+        toolkit::setMessageBoxHook({});
+        toolkit::setEndHook({});
+        TestForm::created = TestForm::loads = 0;
+    }
+
+    void twipsToPixels_data()
+    {
+        QTest::addColumn<int>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("one pixel") << 15 << 1;
+        QTest::newRow("menu button width") << 1500 << 100;
+        QTest::newRow("menu form width") << 8325 << 555;
+        QTest::newRow("rounded down") << 22 << 1;
+        QTest::newRow("rounded up") << 23 << 2;
+    }
+    void twipsToPixels()
+    {
+        QFETCH(int, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(toolkit::pixels(twips), pixels);
+        QCOMPARE(toolkit::toPixels(toolkit::TwipRect{twips, 2 * twips, 3 * twips, 4 * twips}),
+                 QRect(toolkit::pixels(twips), toolkit::pixels(2 * twips),
+                       toolkit::pixels(3 * twips), toolkit::pixels(4 * twips)));
+    }
+
+    void formLoadsOnFirstReferenceAndUnloadDropsItsValues()
+    {
+        QVERIFY(!testForm.isLoaded());
+        testForm->value = 7; // referring to the form loads it
+        QVERIFY(testForm.isLoaded());
+        QCOMPARE(TestForm::loads, 1);
+        QVERIFY(testForm().isVisible());
+        QCOMPARE(testForm->value, 7);
+        QCOMPARE(TestForm::created, 1);
+
+        QPointer<TestForm> old = &testForm();
+        testForm.unload();
+        QVERIFY(!testForm.isLoaded());
+        QVERIFY(!old->isVisible());
+        screentest::deleteUnloaded();
+        QVERIFY(old.isNull());
+
+        QCOMPARE(testForm->value, 0);
+        QCOMPARE(TestForm::created, 2);
+        QCOMPARE(TestForm::loads, 2);
+        testForm.unload();
+        testForm.unload(); // unloading a form that is not loaded does nothing
+        QCOMPARE(TestForm::created, 2);
+    }
+
+    void formUnloadingItselfFromItsHandlerGoesAfterTheEvent()
+    {
+        auto* button = new toolkit::CommandButton(&testForm(), "Command1", "OK");
+        connect(button, &QPushButton::clicked, &testForm(), [] { testForm.unload(); });
+        QPointer<TestForm> old = &testForm();
+        screentest::click(button);
+        QVERIFY(!testForm.isLoaded());
+        QVERIFY(!old.isNull());
+        screentest::deleteUnloaded();
+        QVERIFY(old.isNull());
+    }
+
+    void formSizeIsItsInsideSizeCentredOnScreen()
+    {
+        TestForm& form = testForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(254, 299));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        // Centred to within the width of the window's frame.
+        QVERIFY((form.frameGeometry().center() - screenCentre).manhattanLength() <= 8);
+    }
+
+    void closingAFormDependsOnItsControlBox()
+    {
+        testForm().close();
+        QVERIFY(!testForm.isLoaded());
+        closedForm().close();
+        QVERIFY(closedForm.isLoaded());
+        QVERIFY(closedForm().isVisible());
+    }
+
+    void endUnloadsEveryFormThenStops()
+    {
+        testForm.load();
+        closedForm.load();
+        int ends = 0;
+        toolkit::setEndHook([&] {
+            QVERIFY(!testForm.isLoaded());
+            QVERIFY(!closedForm.isLoaded());
+            ++ends;
+        });
+        toolkit::end();
+        QCOMPARE(ends, 1);
+    }
+
+    void messageBoxGoesThroughTheHook()
+    {
+        QStringList seen;
+        toolkit::setMessageBoxHook([&](const QString& prompt, int buttons, const QString& title) {
+            seen << prompt << QString::number(buttons) << title;
+            return toolkit::kAnswerOk;
+        });
+        QCOMPARE(toolkit::msgBox("Texte", toolkit::kOkOnly, "Titre"), toolkit::kAnswerOk);
+        QCOMPARE(seen, QStringList({"Texte", "0", "Titre"}));
+    }
+
+    // Choosing an item raises click and never change, with the mouse or the
+    // keyboard, in both styles; an editable box does not pick an item when
+    // the typed text matches one and the box loses the focus.
+    void comboChoiceRaisesClickOnly_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("style 0, mouse") << int(toolkit::ComboBox::DropDownCombo) << true;
+        QTest::newRow("style 0, keyboard") << int(toolkit::ComboBox::DropDownCombo) << false;
+        QTest::newRow("style 2, mouse") << int(toolkit::ComboBox::DropDownList) << true;
+        QTest::newRow("style 2, keyboard") << int(toolkit::ComboBox::DropDownList) << false;
+    }
+    void comboChoiceRaisesClickOnly()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, mouse);
+        ComboOnWindow w{toolkit::ComboBox::Style(style)};
+        QCOMPARE(w.combo->text(), QString());
+        QCOMPARE(w.combo->listIndex(), -1);
+        QSignalSpy clicks(w.combo, &toolkit::ComboBox::click);
+        QSignalSpy changes(w.combo, &toolkit::ComboBox::change);
+        QString textAtClick;
+        connect(w.combo, &toolkit::ComboBox::click, this, [&] { textAtClick = w.combo->text(); });
+
+        if (mouse)
+            screentest::chooseWithMouse(w.combo, "1902");
+        else
+            screentest::chooseWithKeyboard(w.combo, "1902");
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(textAtClick, QString("1902"));
+        QCOMPARE(w.combo->listIndex(), 2);
+
+        w.other->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void comboTypingRaisesChangeAtEveryKeyAndNeverClick()
+    {
+        ComboOnWindow w(toolkit::ComboBox::DropDownCombo);
+        QStringList texts;
+        connect(w.combo, &toolkit::ComboBox::change, this, [&] { texts << w.combo->text(); });
+        QSignalSpy clicks(w.combo, &toolkit::ComboBox::click);
+
+        screentest::typeText(w.combo, "1901");
+        QCOMPARE(texts, QStringList({"1", "19", "190", "1901"})); // no completion
+        QTest::keyClick(w.combo, Qt::Key_Return);
+        w.other->setFocus();
+        w.window.hide();
+        QApplication::processEvents();
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(w.combo->count(), 4); // Return inserts nothing
+        QCOMPARE(texts.size(), 4);
+    }
+
+    void comboSetTextRaisesChangeNestedWhenAHandlerSetsIt()
+    {
+        ComboOnWindow w(toolkit::ComboBox::DropDownCombo);
+        QStringList seen;
+        int depth = 0;
+        int deepest = 0;
+        connect(w.combo, &toolkit::ComboBox::change, this, [&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            seen << w.combo->text();
+            if (w.combo->text().size() == 4)
+                w.combo->setText(QString());
+            --depth;
+        });
+        w.combo->setText("abcd");
+        QCOMPARE(seen, QStringList({"abcd", ""}));
+        QCOMPARE(deepest, 2);
+        w.combo->setText(QString()); // the same text: nothing changed
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void listOnlyComboSetTextChoosesTheItem()
+    {
+        ComboOnWindow w(toolkit::ComboBox::DropDownList);
+        QSignalSpy changes(w.combo, &toolkit::ComboBox::change);
+        QSignalSpy clicks(w.combo, &toolkit::ComboBox::click);
+        w.combo->setText("abc");
+        QCOMPARE(w.combo->listIndex(), 3);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void textBoxShowsCrLfLinesAndWrapsWithoutBorder()
+    {
+        QWidget window;
+        auto* box = new toolkit::TextBox(&window, "Text1");
+        box->setGeometry(0, 0, 120, 200);
+        box->setText("première ligne\r\nseconde ligne, assez longue pour ne pas tenir sur une seule\r\n");
+        QCOMPARE(box->document()->blockCount(), 3);
+        QCOMPARE(box->text(), QString("première ligne\r\nseconde ligne, assez longue pour ne pas "
+                                      "tenir sur une seule\r\n"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(box->document()->findBlockByNumber(1).layout()->lineCount() > 1);
+        QCOMPARE(box->frameShape(), QFrame::NoFrame);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(box->tabChangesFocus());
+        QVERIFY(!box->isReadOnly());
+    }
+
+    void loadPicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("JPEG") << "i01.jpg" << QByteArray() << QSize(18, 23);
+        QTest::newRow("missing") << "absent.jpg" << QByteArray() << QSize();
+        QTest::newRow("not a picture") << "faux.jpg" << QByteArray("pas une image") << QSize();
+    }
+    void loadPicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        if (file == "i01.jpg") {
+            screentest::writePicture(path, QSize(18, 23), Qt::red);
+        } else if (!content.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        const QPixmap picture = toolkit::loadPicture(path);
+        QCOMPARE(picture.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(picture.size(), size);
+    }
+
+    void imageStretchesOnlyWhenAsked()
+    {
+        QWidget window;
+        auto* stretched = new toolkit::Image(&window, "Image2", true);
+        auto* natural = new toolkit::Image(&window, "Image1", false);
+        QVERIFY(stretched->hasScaledContents());
+        QVERIFY(!natural->hasScaledContents());
+        QPixmap picture(10, 20);
+        picture.fill(Qt::green);
+        stretched->setPicture(picture);
+        QCOMPARE(stretched->picture().size(), QSize(10, 20));
+    }
+
+    void formFontStandsInForThePresidentFace_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("8.25") << 8.25 << 11;
+        QTest::newRow("9.75") << 9.75 << 13;
+        QTest::newRow("11.25") << 11.25 << 15;
+        QTest::newRow("12") << 12.0 << 16;
+    }
+    void formFontStandsInForThePresidentFace()
+    {
+        QFETCH(double, points);
+        QFETCH(int, pixels);
+        const QFont font = toolkit::formFont(points, true);
+        QCOMPARE(font.pixelSize(), pixels);
+        QVERIFY(font.bold());
+        const QString expected = QFontDatabase::hasFamily("Linux Libertine O")
+                                     ? QString("Linux Libertine O")
+                                     : QApplication::font().family();
+        QCOMPARE(font.family(), expected);
+    }
+};
+
+QTEST_MAIN(TstToolkit)
+#include "tst_toolkit.moc"
