@@ -25,6 +25,7 @@ FrmAide::FrmAide() : Form(kSize, StartUp::SystemDefault, /*controlBox=*/true)
     toolkit::placeControls(this, kLayout);
 
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Texte de XOLPA"));
 }
 
 } // namespace screens

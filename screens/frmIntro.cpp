@@ -46,6 +46,7 @@ FrmIntro::FrmIntro() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false)
     connect(Command4, &QPushButton::clicked, this, &FrmIntro::command4Click);
 
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Menu de XOLPA"));
 }
 
 toolkit::CommandButton* FrmIntro::menuButton(const char* name, const QString& caption, QRgb backColor)

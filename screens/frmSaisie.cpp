@@ -87,6 +87,7 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     connect(Combo3, &toolkit::ComboBox::change, this, &FrmSaisie::combo3Change);
 
     setWindowTitle(QString());
+    setAccessibleName(QStringLiteral("Date de naissance"));
 }
 
 toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::Alignment alignment,

@@ -40,9 +40,10 @@ QString accountFullName();
 // Where the farewell finds the user's name (tests put their own in place).
 inline std::function<QString()> userName = accountFullName;
 
-// Credit lines of the display form and, shorter to fit, of the entry form.
+// Credit lines of the display form and of the entry form, where the line
+// must stay clear of the banner.
 inline const QString kCreditLine = QStringLiteral("XOLPA — conçu et écrit par l'équipe XOLPA");
-inline const QString kShortCreditLine = QStringLiteral("Conçu et écrit par l'équipe XOLPA");
+inline const QString kShortCreditLine = QStringLiteral("Par l'équipe XOLPA");
 
 // Pictures that come with the program, in the working directory.
 inline const QString kBannerPicture = QStringLiteral("banniere.jpg");

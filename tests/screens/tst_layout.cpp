@@ -137,7 +137,7 @@ private slots:
         row("frmSaisie", "Combo1") << "" << QRect(153, 102, 44, 25) << kNone << kNone << 15 << false << true << true;
         row("frmSaisie", "Label7") << "Il manque une information." << QRect(117, 204, 124, 34) << kNone << kBlack << 15 << true << false << true;
         row("frmSaisie", "Label6") << "Rerevad, le Destin" << QRect(96, 21, 151, 16) << kNone << kGreen << 16 << true << true << true;
-        row("frmSaisie", "Label5") << "Conçu et écrit par l'équipe XOLPA" << QRect(51, 282, 196, 16) << kNone << kRed << 11 << false << true << true;
+        row("frmSaisie", "Label5") << "Par l'équipe XOLPA" << QRect(51, 282, 196, 16) << kNone << kRed << 11 << false << true << true;
         row("frmSaisie", "Label4") << "An" << QRect(117, 156, 34, 16) << kNone << kRed << 15 << false << true << true;
         row("frmSaisie", "Label3") << "Mois" << QRect(117, 129, 34, 16) << kNone << kRed << 15 << false << true << true;
         row("frmSaisie", "Label2") << "Jour" << QRect(117, 108, 34, 16) << kNone << kRed << 15 << false << true << true;
@@ -202,6 +202,12 @@ private slots:
         QCOMPARE(frmAffich->Image1->picture().size(), QSize(98, 296));
         QVERIFY(screentest::sameColor(screentest::centreColor(frmAffich->Image2->picture()),
                                       screentest::kDefaultPictureColor));
+        // The entry form's credit line, centred in a label that reaches over
+        // the banner, is written beside it.
+        toolkit::Label* credit = frmSaisie->Label5;
+        const QRect ink = inkOf(credit->font(), credit->text(), QRect(QPoint(), credit->size()),
+                                int(credit->alignment()) | Qt::TextWordWrap);
+        QVERIFY(credit->x() + ink.left() > frmSaisie->Image1->geometry().right());
     }
 
     void lists_data()
