@@ -40,7 +40,7 @@ void CommandButton::setBackColor(const QColor& color)
     m_backColor = color;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, color);
-    // Relative luminance above the middle of the scale takes black text.
+    // Black on a light face, white on a dark one (such as pure blue).
     const double luminance = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
     palette.setColor(QPalette::ButtonText, luminance > 0.18 ? Qt::black : Qt::white);
     setPalette(palette);

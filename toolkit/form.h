@@ -57,9 +57,9 @@ private:
     bool m_unloaded = false;
 };
 
-// The one reference to a form, as a form's name is in the forms' code:
-// frmX() or frmX->Control loads the form if it is not loaded (its load
-// handler runs then) and returns it; unload() unloads it.
+// What a form's name stands for in the forms' code: frmX() or frmX->Control
+// loads the form if it is not loaded (its load handler runs then) and returns
+// it; frmX.unload() unloads it, and the next reference loads a new one.
 template <class F>
 class FormRef {
 public:

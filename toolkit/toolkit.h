@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 class QWidget;
