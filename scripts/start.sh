@@ -7,8 +7,4 @@ bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 cd build/xolpa
-if [ ! -x ./xolpa ]; then
-    echo "XOLPA : les fenêtres ne sont pas encore là ; essayez ../tools/xolpa-lecture 5 3 1975 dans build/xolpa."
-    exit 0
-fi
 exec ./xolpa
