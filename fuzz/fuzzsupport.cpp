@@ -125,7 +125,8 @@ std::uint8_t Input::byte()
 
 std::string Input::piece(std::size_t maxLength)
 {
-    const std::size_t length = std::min<std::size_t>(byte() % (maxLength + 1), m_bytes.size());
+    const std::size_t wanted = byte() % (maxLength + 1); // consumed before the size is taken
+    const std::size_t length = std::min(wanted, m_bytes.size());
     std::string out(m_bytes.substr(0, length));
     m_bytes.remove_prefix(length);
     return out;
@@ -134,7 +135,8 @@ std::string Input::piece(std::size_t maxLength)
 std::string Input::longPiece()
 {
     const std::size_t low = byte();
-    const std::size_t length = std::min(low | std::size_t(byte()) << 8, m_bytes.size());
+    const std::size_t wanted = low | std::size_t(byte()) << 8;
+    const std::size_t length = std::min(wanted, m_bytes.size());
     std::string out(m_bytes.substr(0, length));
     m_bytes.remove_prefix(length);
     return out;
