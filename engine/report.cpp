@@ -2,7 +2,6 @@
 #include "textutil.h"
 
 #include <filesystem>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -76,7 +75,11 @@ void LoadReport(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw EngineError("Impossible de relire le fichier de travail " + InQuotes(path) + ".");
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // read() turns a read error into the stream's bad state.
+    std::string bytes;
+    char chunk[8192];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
     const bool readWell = !in.bad();
     in.close();
 
@@ -88,18 +91,19 @@ void LoadReport(const std::string& path)
         throw EngineError("Impossible de supprimer le fichier de travail " + InQuotes(path) +
                           " : le dossier de travail est-il protégé en écriture ?");
 
-    // One line at a time, each given a CR LF, the last one too.
+    // One line at a time, each given a CR LF, the last one too. The bytes of
+    // a line end are ASCII, and stay so in UTF-8.
+    const std::string utf8 = Cp1252ToUtf8(bytes);
     std::string text;
-    text.reserve(bytes.size() + 2);
+    text.reserve(utf8.size() + 2);
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        auto end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        text += Cp1252ToUtf8(std::string_view(bytes).substr(start, end - start));
+    while (start < utf8.size()) {
+        std::size_t end = start;
+        while (end < utf8.size() && utf8[end] != '\r' && utf8[end] != '\n')
+            ++end;
+        text.append(utf8, start, end - start);
         text += "\r\n";
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-            bytes[end + 1] == '\n')
+        if (end + 1 < utf8.size() && utf8[end] == '\r' && utf8[end + 1] == '\n')
             ++end;
         start = end + 1;
     }

@@ -142,18 +142,22 @@ double Mod(double dividend, double divisor)
     return r == 0 ? 0.0 : r; // no negative zero
 }
 
+// Both conversions copy runs of ASCII, most of any French text, in one go.
 std::string Cp1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else if (b < 0xA0)
-            appendUtf8(out, kHighControls[b - 0x80]);
-        else
-            appendUtf8(out, b);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t run = pos;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+            ++run;
+        out.append(bytes.data() + pos, run - pos);
+        if (run == bytes.size())
+            break;
+        const auto b = static_cast<unsigned char>(bytes[run]);
+        appendUtf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
+        pos = run + 1;
     }
     return out;
 }
@@ -164,6 +168,13 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::size_t* badO
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
+        std::size_t run = pos;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
+            ++run;
+        out.append(text.data() + pos, run - pos);
+        pos = run;
+        if (pos == text.size())
+            break;
         const std::size_t start = pos;
         const auto cp = decodeUtf8(text, pos);
         const auto byte = cp ? toCp1252(*cp) : std::nullopt;

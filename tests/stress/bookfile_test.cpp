@@ -1,0 +1,42 @@
+// The book read from its file agrees with the same bytes read from memory, on
+// a book of many blocks whose sections straddle the blocks the file is read
+// in, and whose first and last sections sit at the file's two ends.
+#include "booksource.h"
+
+#include <gtest/gtest.h>
+
+using namespace modMain;
+
+namespace {
+
+std::string throughReport(const std::function<void()>& write)
+{
+    OpenReport("texte.txt");
+    write();
+    LoadReport("texte.txt");
+    return ReportText;
+}
+
+} // namespace
+
+TEST(BookFile, EverySectionReadsAsFromMemory)
+{
+    WorkDir dir;
+    // Section k has 1 + (k * 37) % 150 lines: from one line to more than two blocks.
+    std::vector<Line> lines;
+    for (int key = 0; key < 120; ++key) {
+        std::vector<std::string> texts;
+        for (int l = 0; l < 1 + (key * 37) % 150; ++l)
+            texts.push_back((l % 7 == 3 ? " " : "") + std::to_string(key) + "." + std::to_string(l));
+        lines = lines + section(float(key), texts);
+    }
+    const std::string bytes = bookBytes(lines);
+    WorkDir::write("Xolpa.dir", bytes);
+    MemoryBook memory(bytes);
+    for (int key = -1; key <= 120; ++key) {
+        const std::string fromMemory = throughReport([&] { WriteSectionFrom(memory, key, "Xolpa.dir"); });
+        EXPECT_EQ(throughReport([&] { WriteSection("Xolpa", std::to_string(key)); }), fromMemory)
+            << "key " << key;
+        EXPECT_EQ(fromMemory.empty(), key < 0 || key >= 120) << "key " << key;
+    }
+}
