@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds XOLPA and runs every test.
+# Installs what is missing, builds XOLPA and runs every test: once in the
+# normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan, stopping at the first fault). Both runs replay the fuzzers'
+# seed corpus (fuzz/corpus) among the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXOLPA_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
