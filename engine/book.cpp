@@ -2,107 +2,74 @@
 #include "textutil.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace modMain {
 
 namespace {
 
-// The book on disk, read with positioned reads. Every read is a system call,
-// the dearest part of a lookup, so the source reads what the lookup will ask
-// for next: a far probe of the search reads its one record; a probe near the
-// last one (the search has narrowed to a few records) reads the block around
-// it, where the remaining probes fall; the copy, reading on from the last
-// record, reads the block that follows. The last few blocks are kept.
+// The book on disk, through an unbuffered stream (a buffered one refills 8 KiB
+// after every seek). Each read is a system call or two, the dearest part of a
+// lookup, so the source reads what the lookup asks for next: a far probe of
+// the search reads its one record; a probe near the one before (the search
+// has narrowed) reads the block around it, where the last probes fall; the
+// copy, reading on from the record before, reads the block that follows.
 class FileBookSource final : public BookSource {
 public:
-    FileBookSource(int fd, std::uint64_t length, std::string label)
-        : m_fd(fd), m_count(length / kRecordSize), m_label(std::move(label))
+    FileBookSource(const std::string& path, std::uint64_t length)
+        : m_count(length / kRecordSize), m_label(path)
     {
+        m_in.rdbuf()->pubsetbuf(nullptr, 0);
+        m_in.open(path, std::ios::binary);
     }
+
+    bool isOpen() const { return m_in.is_open(); }
 
     std::uint64_t recordCount() const override { return m_count; }
 
     BookRecord read(std::uint64_t recordNo) override
     {
-        const Block* held = nullptr;
-        for (const Block& b : m_blocks)
-            if (b.records > 0 && recordNo >= b.first && recordNo < b.first + b.records)
-                held = &b;
-        if (!held) {
+        if (recordNo < m_first || recordNo >= m_first + m_held) {
             std::uint64_t first = recordNo;
             std::uint64_t records = 1;
-            const std::uint64_t jump = recordNo > m_last ? recordNo - m_last : m_last - recordNo;
-            if (m_last != 0 && jump == 1 && recordNo > m_last) {
+            if (m_last != 0 && recordNo == m_last + 1) {
                 records = kBlockRecords;
-            } else if (m_last != 0 && jump < kBlockRecords / 2) {
+            } else if (m_last != 0 && (recordNo > m_last ? recordNo - m_last : m_last - recordNo) <
+                                          kBlockRecords / 2) {
                 first = recordNo > kBlockRecords / 2 ? recordNo - kBlockRecords / 2 : 1;
                 records = kBlockRecords;
             }
-            records = std::min(records, m_count - first + 1);
-            held = &fill(first, records);
+            fill(first, std::min(records, m_count - first + 1));
         }
         m_last = recordNo;
-        const auto at = static_cast<std::size_t>(recordNo - held->first) * kRecordSize;
-        return DecodeRecord(std::string_view(held->bytes.data() + at, kRecordSize));
+        const auto at = static_cast<std::size_t>(recordNo - m_first) * kRecordSize;
+        return DecodeRecord(std::string_view(m_bytes).substr(at, kRecordSize));
     }
 
 private:
     static constexpr std::uint64_t kBlockRecords = 64;
 
-    struct Block {
-        std::uint64_t first = 0; // record number of the first record held
-        std::uint64_t records = 0;
-        std::string bytes;
-    };
-
-    const Block& fill(std::uint64_t first, std::uint64_t records)
+    void fill(std::uint64_t first, std::uint64_t records)
     {
-        Block& block = m_blocks[m_nextSlot];
-        m_nextSlot = (m_nextSlot + 1) % m_blocks.size();
-        block.records = 0;
-        const auto size = static_cast<std::size_t>(records * kRecordSize);
-        block.bytes.resize(size);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = pread(m_fd, block.bytes.data() + done, size - done,
-                                    static_cast<off_t>((first - 1) * kRecordSize + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw EngineError("Impossible de lire l'enregistrement " + std::to_string(first) +
-                                  " du livre de textes " + InQuotes(m_label) + ".");
-            done += static_cast<std::size_t>(n);
-        }
-        block.first = first;
-        block.records = records;
-        return block;
+        m_held = 0;
+        m_bytes.resize(static_cast<std::size_t>(records * kRecordSize));
+        m_in.seekg(static_cast<std::streamoff>((first - 1) * kRecordSize));
+        m_in.read(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        if (!m_in)
+            throw EngineError("Impossible de lire l'enregistrement " + std::to_string(first) +
+                              " du livre de textes " + InQuotes(m_label) + ".");
+        m_first = first;
+        m_held = records;
     }
 
-    int m_fd;
+    std::ifstream m_in;
     std::uint64_t m_count;
     std::string m_label;
-    std::array<Block, 4> m_blocks;
-    std::size_t m_nextSlot = 0;
+    std::string m_bytes;         // the records held, from m_first on
+    std::uint64_t m_first = 1;
+    std::uint64_t m_held = 0;
     std::uint64_t m_last = 0; // the record read last, 0 before the first read
-};
-
-// Closes a file descriptor when it goes out of scope.
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : m_fd(fd) {}
-    ~FileCloser() { close(m_fd); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    int m_fd;
 };
 
 [[noreturn]] void damaged(const std::string& label, std::uint64_t recordNo, const char* what)
@@ -175,21 +142,17 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
 void WriteSection(const std::string& bookName, std::string_view code)
 {
     const std::string path = std::string(TrimBlanks(bookName)) + ".dir";
-    // Opened without waiting (a pipe named like the book must not block us),
-    // then checked on the open file itself.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return; // no book: nothing to write
-        throw EngineError("Impossible d'ouvrir le livre de textes " + InQuotes(path) + ".");
-    }
-    FileCloser closer(fd);
-    struct stat status {};
-    if (fstat(fd, &status) != 0)
-        throw EngineError("Impossible d'ouvrir le livre de textes " + InQuotes(path) + ".");
-    if (!S_ISREG(status.st_mode))
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        return; // no book: nothing to write
+    // Checked before opening: a pipe named like the book would block the open.
+    if (!std::filesystem::is_regular_file(status))
         throw EngineError("Le livre de textes " + InQuotes(path) + " n'est pas un fichier ordinaire.");
-    FileBookSource source(fd, static_cast<std::uint64_t>(status.st_size), path);
+    const auto length = std::filesystem::file_size(path, ec);
+    FileBookSource source(path, ec ? 0 : length);
+    if (ec || !source.isOpen())
+        throw EngineError("Impossible d'ouvrir le livre de textes " + InQuotes(path) + ".");
     WriteSectionFrom(source, LeadingValue(code), path);
 }
 
