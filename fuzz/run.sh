@@ -10,6 +10,8 @@
 # a failing input is written to build-fuzz/artifacts/ and can be replayed with
 # build-fuzz/fuzz/TARGET_fuzz FILE (or with the TARGET_replay test program of
 # any build). The log of each run is build-fuzz/logs/TARGET.log.
+# fuzz/regressions/TARGET keeps the inputs of faults found and not yet mended;
+# once mended, they move to the seed corpus, which ctest replays.
 #
 # XOLPA_FUZZ_KEEP_GOING=1 runs each target in libFuzzer's fork mode, which
 # records a failing input and goes on: for a campaign past a known fault.
