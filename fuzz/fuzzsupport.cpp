@@ -1,10 +1,13 @@
 #include "fuzzsupport.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,15 +28,38 @@ void removeScratchDir()
     fs::remove_all(scratchDir(), ec);
 }
 
+constexpr std::string_view kPrefix = "xolpa-fuzz-";
+
+// Folders of runs that died without removing theirs (a fault aborts, libFuzzer's
+// fork mode kills its jobs): their process no longer exists.
+void removeDeadRunsFolders()
+{
+    std::error_code ec;
+    std::vector<fs::path> dead;
+    for (fs::directory_iterator it(fs::temp_directory_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0)
+            continue;
+        char* after = nullptr;
+        const long pid = std::strtol(name.c_str() + kPrefix.size(), &after, 10);
+        if (pid > 0 && *after == '-' && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            dead.push_back(it->path());
+    }
+    for (const auto& path : dead)
+        fs::remove_all(path, ec);
+}
+
 } // namespace
 
-// Every target works in a folder of its own, so that runs side by side (or a
-// developer's own texte.txt) never meet.
+// Every target works in a folder of its own, named after its process, so that
+// runs side by side (or a developer's own texte.txt) never meet.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!scratchDir().empty())
         return 0;
-    std::string pattern = (fs::temp_directory_path() / "xolpa-fuzz-XXXXXX").string();
+    removeDeadRunsFolders();
+    std::string pattern = (fs::temp_directory_path() /
+                           (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         std::perror("xolpa-fuzz: mkdtemp");
         std::abort();
@@ -52,6 +78,7 @@ void require(bool condition, std::string_view what)
         return;
     std::fprintf(stderr, "xolpa-fuzz: property broken: %.*s\n", static_cast<int>(what.size()),
                  what.data());
+    removeScratchDir();
     std::abort();
 }
 

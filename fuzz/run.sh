@@ -8,8 +8,9 @@
 # UndefinedBehaviorSanitizer). Each target starts from its seed corpus
 # fuzz/corpus/TARGET and grows its own corpus in build-fuzz/corpus/TARGET;
 # a failing input is written to build-fuzz/artifacts/ and can be replayed with
-# build-fuzz/fuzz/TARGET_fuzz FILE (or with the TARGET_replay test program of
-# any build). The log of each run is build-fuzz/logs/TARGET.log.
+# build-fuzz/fuzz/TARGET_fuzz /absolute/path/FILE (the targets work in a scratch
+# folder of their own, so give them absolute paths) or with the TARGET_replay
+# test program of any build. The log of each run is build-fuzz/logs/TARGET.log.
 # fuzz/regressions/TARGET keeps the inputs of faults found and not yet mended;
 # once mended, they move to the seed corpus, which ctest replays.
 #
