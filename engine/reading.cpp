@@ -65,7 +65,8 @@ std::string yearCode(const std::string& letter, double cycleStep)
 bool YearAccepted(std::string_view yearText)
 {
     const auto value = StrictNumber(yearText);
-    return value && *value >= kFirstYear && *value <= kLastYear;
+    // A fractional year would be rounded into a row that does not hold it.
+    return value && *value == std::floor(*value) && *value >= kFirstYear && *value <= kLastYear;
 }
 
 Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearText)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 
 namespace modMain {
 
@@ -186,6 +188,31 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::size_t* badO
         out += *byte;
     }
     return out;
+}
+
+bool ValidUtf8(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size())
+        if (!decodeUtf8(text, pos))
+            return false;
+    return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
 }
 
 std::string InQuotes(std::string_view text)

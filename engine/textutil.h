@@ -33,6 +33,14 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // receives the byte offset of the first such character.
 std::optional<std::string> Utf8ToCp1252(std::string_view text, std::size_t* badOffset = nullptr);
 
+// True when the text is well-formed UTF-8 (no overlong form, surrogate or
+// code point above U+10FFFF).
+bool ValidUtf8(std::string_view text);
+
+// The whole contents of a file, or nothing when it cannot be opened or read
+// (a read error included, which the stream buffer would otherwise throw).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // The text between French quotation marks: « text ».
 std::string InQuotes(std::string_view text);
 

@@ -2,15 +2,14 @@
 //
 // Input: a year text, optionally followed by "|" and a divisor text.
 //
-// Holds: YearAccepted is exactly "a strict number from 1890 to 9999"; a strict
+// Holds: YearAccepted is exactly "a whole strict number from 1890 to 9999"; a strict
 // number is finite and equals the text's leading-number value; a text without a
 // digit has no strict number and leads with 0; a plain run of up to 15 digits
 // is read exactly; Mod of the leading values is NaN only for a non-finite
 // operand or a divisor that rounds to 0, and is otherwise a whole number
 // smaller than the divisor with the dividend's sign; and every accepted year
 // can be read with a complete table (base years 1878 to 1890, each period list
-// covering the year), a decimal one ("1975.5") at worst refused by the
-// reading with a message.
+// covering the year).
 #include "fuzzsupport.h"
 
 #include "modMain.h"
@@ -70,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto strict = StrictNumber(year);
     const double leading = LeadingValue(year);
     fuzz::require(!std::isnan(leading), "the leading value is a number");
-    fuzz::require(YearAccepted(year) == (strict && *strict >= 1890 && *strict <= 9999),
-                  "a year is accepted when it is a strict number from 1890 to 9999");
+    fuzz::require(YearAccepted(year) == (strict && *strict == std::floor(*strict) &&
+                                         *strict >= 1890 && *strict <= 9999),
+                  "a year is accepted when it is a whole strict number from 1890 to 9999");
     if (strict)
         fuzz::require(std::isfinite(*strict) && *strict == leading,
                       "a strict number equals the leading value");
@@ -98,12 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(ReportText.starts_with("Annee " + h.yearCode + " \r\n"),
                           "the report starts with the year text");
         } catch (const EngineError& error) {
-            // A decimal year ("1975.5") passes the check; its offsets from the
-            // base years round (half to even) past every multiple of 13, so
-            // the table has no row for it. A whole year always has one.
-            fuzz::require(*strict != std::floor(*strict) &&
-                              std::string_view(error.what()).ends_with("aucune ligne ne lui correspond."),
-                          std::string("an accepted year is read: ") + error.what());
+            fuzz::require(false, std::string("an accepted year is read: ") + error.what());
         }
     }
     return 0;

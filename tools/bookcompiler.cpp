@@ -60,9 +60,7 @@ std::string convertLine(std::string_view utf8, int lineNo)
                                                 : 1;
         const std::string character(utf8.substr(bad, length));
         const bool decodable = length > 1 && bad + length <= utf8.size() &&
-                               std::all_of(character.begin() + 1, character.end(), [](char c) {
-                                   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-                               });
+                               modMain::ValidUtf8(character);
         if (decodable)
             throw Refusal{lineNo, column,
                           "caractère " + modMain::InQuotes(character) +

@@ -209,12 +209,12 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
         check.faults.push_back(std::string(kBook) + " : livre de textes absent.");
         return keys;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.is_open() || in.bad()) {
+    const auto content = modMain::ReadWholeFile(path.string());
+    if (!content) {
         check.faults.push_back(std::string(kBook) + " : lecture impossible.");
         return keys;
     }
+    const std::string& bytes = *content;
     const std::size_t count = bytes.size() / modMain::kRecordSize;
     check.records = count;
     if (bytes.size() % modMain::kRecordSize != 0)

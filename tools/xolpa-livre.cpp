@@ -8,6 +8,7 @@
 // go to stderr as "fichier:ligne: message". Exit status: 0 written, 1 refused
 // or not writable, 2 wrong arguments.
 #include "bookcompiler.h"
+#include "textutil.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,11 +94,10 @@ int main(int argc, char** argv)
         const fs::path& path = it->path();
         if (path.extension() != ".txt" || !it->is_regular_file())
             continue;
-        std::ifstream in(path, std::ios::binary);
-        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.is_open() || in.bad())
+        auto content = modMain::ReadWholeFile(path.string());
+        if (!content)
             return fail("impossible de lire " + path.string() + ".");
-        sources.push_back({path.filename().string(), std::move(content)});
+        sources.push_back({path.filename().string(), std::move(*content)});
     }
     if (ec)
         return fail("impossible de lire le dossier " + folder.string() + " : " + ec.message() + ".");

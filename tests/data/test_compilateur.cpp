@@ -209,6 +209,7 @@ TEST(Compilateur, Refus)
         {"caractère hors Windows-1252", {{"01-a.txt", "Bon\nUn ★ ici\n"}}, "01-a.txt:2:4:", "« ★ »"},
         {"espace fine insécable", {{"01-a.txt", "Quoi\u202F?\n"}}, "01-a.txt:1:5:", "Windows-1252"},
         {"UTF-8 invalide", {{"01-a.txt", "Caf\xC3(\n"}}, "01-a.txt:1:4:", "UTF-8 invalide"},
+        {"UTF-8 surlong", {{"01-a.txt", "a\xE0\x9C\x9E" "b\n"}}, "01-a.txt:1:2:", "UTF-8 invalide"},
         {"marque d'ordre des octets", {{"01-a.txt", "\xEF\xBB\xBFTexte\n"}}, "01-a.txt:1:1:", "BOM"},
         {"mot de 80 caractères", {{"01-a.txt", "Titre\nDébut " + w80 + "\n"}}, "01-a.txt:2:7:", "trop long"},
         {"mot de 79 caractères après une marque", {{"01-a.txt", "Titre\n" + w79 + "\n"}}, "01-a.txt:2:1:",

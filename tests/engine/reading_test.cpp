@@ -186,6 +186,7 @@ TEST(YearAccepted, TheEntryFormsCheckOfATypedYear)
         {"1890", true}, {"1975", true}, {"9999", true}, {"2010", true},
         {"1889", false}, {"0000", false}, {"19a5", false}, {"1e99", false}, {"    ", false},
         {"", false}, {"-190", false}, {"1e3 ", false}, {"12345", false},
+        {"1975.5", false}, {"1975.0", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(YearAccepted(c.text), c.accepted) << '"' << c.text << '"';
