@@ -15,6 +15,7 @@
 // no texte.txt remains.
 #include "bookmodel.h"
 #include "fuzzsupport.h"
+#include "textutil.h"
 
 #include "modMain.h"
 
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the search reads at most floor(log2 N) + 1 records");
 
     if (!fromMemory.error.empty()) {
-        fuzz::require(fuzz::validUtf8(fromMemory.error), "the message is UTF-8");
+        fuzz::require(modMain::ValidUtf8(fromMemory.error), "the message is UTF-8");
         fuzz::require(fromMemory.error.find("« Xolpa.dir »") != std::string::npos,
                       "the message names the book");
         fuzz::require(fromMemory.text.empty(), "an error shows no text");

@@ -14,6 +14,7 @@
 // order in which sources come does not matter.
 #include "bookmodel.h"
 #include "fuzzsupport.h"
+#include "textutil.h"
 
 #include "bookcompiler.h"
 #include "modMain.h"
@@ -124,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(i == 0 || book.faults[i - 1].file <= fault.file, "faults in file name order");
             fuzz::require(fault.line >= 1 && fault.column >= 0, "a fault has a line from 1");
             fuzz::require(!fault.message.empty(), "a fault has a message");
-            if (fuzz::validUtf8(fault.file))
-                fuzz::require(fuzz::validUtf8(fault.message) && fuzz::validUtf8(fault.toString()),
+            if (modMain::ValidUtf8(fault.file))
+                fuzz::require(modMain::ValidUtf8(fault.message) && modMain::ValidUtf8(fault.toString()),
                               "a fault's message is UTF-8");
         }
         return 0;

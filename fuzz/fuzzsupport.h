@@ -21,9 +21,6 @@ namespace fuzz {
 // Stops the run with a message on standard error when condition is false.
 void require(bool condition, std::string_view what);
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
-bool validUtf8(std::string_view text);
-
 // Reads a regular file whole; an empty string when there is none or it cannot be read.
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);

@@ -45,7 +45,7 @@ void checkReport(const Horoscope& h)
     fuzz::require(h.yearCode == "30" || h.yearCode == "31" || h.yearCode == "32" || h.yearCode == "33",
                   "the year code is 30 to 33");
     const std::string& text = ReportText;
-    fuzz::require(fuzz::validUtf8(text), "the report is UTF-8");
+    fuzz::require(modMain::ValidUtf8(text), "the report is UTF-8");
     fuzz::require(text.size() >= 2 && text.ends_with("\r\n"), "the report ends with CR LF");
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r')
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Main(nullptr);
         started = true;
     } catch (const EngineError& error) {
-        fuzz::require(*error.what() != '\0' && fuzz::validUtf8(error.what()),
+        fuzz::require(*error.what() != '\0' && modMain::ValidUtf8(error.what()),
                       "a start-up message is UTF-8 and not empty");
     }
     if (started) {
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkReport(h);
             read = true;
         } catch (const EngineError& error) {
-            fuzz::require(*error.what() != '\0' && fuzz::validUtf8(error.what()),
+            fuzz::require(*error.what() != '\0' && modMain::ValidUtf8(error.what()),
                           "a reading message is UTF-8 and not empty");
             fuzz::require(ReportText.empty(), "a refused reading shows no report");
         }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::require(fuzz::fileBytes(kYearTablePath) == bytes, "tabas.dat is left as it was");
     if (!afterFull.error.empty()) {
-        fuzz::require(fuzz::validUtf8(afterFull.error), "the message is UTF-8");
+        fuzz::require(modMain::ValidUtf8(afterFull.error), "the message is UTF-8");
         fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos,
                       "the message names the file");
     }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a year number has at most two characters");
         fuzz::require(std::isfinite(afterFull.base[r]) && std::fabs(afterFull.base[r]) < 10000,
                       "a base year has at most four characters");
-        fuzz::require(fuzz::validUtf8(afterFull.periods[r]), "a period list is UTF-8");
+        fuzz::require(modMain::ValidUtf8(afterFull.periods[r]), "a period list is UTF-8");
         const auto fileForm = Utf8ToCp1252(afterFull.periods[r]);
         fuzz::require(fileForm && bytes.find(*fileForm) != std::string::npos,
                       "a period list is a piece of the file");
