@@ -1,3 +1,4 @@
+#include "calendar.h"
 #include "modMain.h"
 #include "textutil.h"
 
@@ -8,10 +9,8 @@ namespace modMain {
 
 namespace {
 
-std::string twoDigits(int value)
-{
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
+// Far beyond any year a person is born in, and small enough for day arithmetic.
+constexpr double kMaxYearOffset = 1e7;
 
 std::string qualityCode(float yearNumber)
 {
@@ -32,7 +31,7 @@ const char* qualitySentence(const std::string& code)
     switch (static_cast<int>(StrictNumber(code).value_or(0))) {
     case 1: return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
     case 2: return " relativement favorable, les influences néfastes sont diminuées.";
-    case 3: return " défavorables, les bonnes influences de votre signe sont diminuées.";
+    case 3: return " défavorable, les bonnes influences de votre signe sont diminuées.";
     case 4: return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
     default: return nullptr;
     }
@@ -109,8 +108,15 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     for (std::size_t j = 1; j <= n; ++j)
         Periods[j] = Cp1252ToUtf8(list.substr(10 * (j - 1), 10));
 
-    // Month then day, compared as text byte by byte.
-    const std::string birthKey = twoDigits(birthMonth) + twoDigits(birthDay);
+    // The row's period list is that of its base year; the key is the day of the
+    // base year that holds the birth day's place in the 260-day count. Month
+    // then day, compared as text byte by byte.
+    const double offset = std::nearbyint(yearOffset);
+    if (offset > kMaxYearOffset)
+        unreadable(yearText, "elle est trop éloignée de l'année de base de sa ligne.");
+    const auto baseYear = static_cast<std::int64_t>(std::nearbyint(BaseYear[r]));
+    const std::string birthKey =
+        BirthKey(baseYear, baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
     std::string periodCode;
     for (std::size_t p = 1; p <= n; ++p) {
         const std::string_view entry(list.data() + 10 * (p - 1), 10);

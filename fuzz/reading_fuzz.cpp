@@ -31,7 +31,7 @@ constexpr const char* kUserText = "Ce fichier est à l'utilisateur.";
 const char* const kSentences[] = {
     " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.",
     " relativement favorable, les influences néfastes sont diminuées.",
-    " défavorables, les bonnes influences de votre signe sont diminuées.",
+    " défavorable, les bonnes influences de votre signe sont diminuées.",
     " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.",
 };
 

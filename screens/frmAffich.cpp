@@ -43,7 +43,7 @@ FrmAffich::FrmAffich() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/true)
 
     connect(Command1, &QPushButton::clicked, this, &FrmAffich::command1Click);
 
-    setWindowTitle(QStringLiteral("Tonalpohualli, la calendrier divinatoire xolpa...."));
+    setWindowTitle(QStringLiteral("Tonalpohualli, le calendrier divinatoire xolpa...."));
 }
 
 void FrmAffich::formLoad() { show(); }

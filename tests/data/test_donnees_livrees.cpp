@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,7 +29,7 @@ std::string qualitySentence(int yearNumber)
     case 10: case 11: case 12: case 13:
         return " relativement favorable, les influences néfastes sont diminuées.";
     case 4: case 5: case 6:
-        return " défavorables, les bonnes influences de votre signe sont diminuées.";
+        return " défavorable, les bonnes influences de votre signe sont diminuées.";
     default:
         return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
     }
@@ -40,6 +41,25 @@ int yearNumberOf(int year) { return (year - 1519) % 13 + 1; }
 std::string yearCodeOf(int year) { return std::to_string(33 - (year - 1519) % 4); }
 
 std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// The trecena of a day in the real 260-day count, by the correlation's anchor:
+// 23 August 1521 (Gregorian; 13 August Julian) was 1 Coatl, the 105th day of the
+// count. A trecena's code is its rank, 01 (1 Cipactli) to 20 (1 Tochtli).
+// Days are counted with the standard library's calendar, apart from the engine's.
+std::string trecenaOf(int day, int month, int year)
+{
+    using namespace std::chrono;
+    const auto days = [](int y, int m, int d) {
+        return sys_days(std::chrono::year{y} / m / 1).time_since_epoch().count() + d - 1;
+    };
+    const long place = ((days(year, month, day) - days(1521, 8, 23) + 104) % 260 + 260) % 260;
+    return twoDigits(static_cast<int>(place / 13) + 1);
+}
+
+bool realDate(int day, int month, int year)
+{
+    return std::chrono::year_month_day(std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)).ok();
+}
 
 // A copy of the staged data in a fresh folder, which is the current folder
 // while the test runs, with the year table loaded.
@@ -82,6 +102,8 @@ protected:
         const int code = std::atoi(result.periodCode.c_str());
         if (result.periodCode.size() != 2 || code < 1 || code > 20)
             return date + " : code de période " + result.periodCode;
+        if (realDate(day, month, year) && result.periodCode != trecenaOf(day, month, year))
+            return date + " : treizaine " + result.periodCode + " au lieu de " + trecenaOf(day, month, year);
         if (!fs::is_regular_file(result.picture))
             return date + " : image " + result.picture + " absente";
         const std::string& yearText = sectionText(result.yearCode);
@@ -135,10 +157,20 @@ TEST_F(DonneesLivrees, ChaqueDateDuFormulaireDonneUnRapportComplet)
     EXPECT_FALSE(fs::exists("texte.txt"));
 }
 
-// Worked out by hand from the correlation (13 August 1521, Julian, is 1 Coatl;
-// 1519 is 1 Acatl): the year's bearer goes round with the year, and the table
-// gives the trecena that the same day had in the row's base year, a day that
-// does not exist taking that of the month's last day.
+TEST_F(DonneesLivrees, ChaqueJourDe1890A2100DonneSaTreizaineDuCompteReel)
+{
+    FaultCounter faults;
+    for (int year = modMain::kFirstYear; year <= 2100; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; realDate(day, month, year); ++day)
+                if (!faults.add(readingFault(day, month, year)))
+                    return;
+    EXPECT_FALSE(fs::exists("texte.txt"));
+}
+
+// Worked out from the correlation (1519 was 1 Acatl; 23 August 1521 was
+// 1 Coatl): the year's bearer goes round with the civil year, the trecena with
+// the 260-day count.
 TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
 {
     struct Case {
@@ -148,12 +180,13 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         const char* picture;
     };
     const Case cases[] = {
-        {31, 2, 1957, "31", "Calli", "i18.jpg"},   // 29 Feb 1840 is 1 Ehecatl, first day of trecena 18
-        {29, 2, 1996, "32", "Tecpatl", "i18.jpg"}, // same row and day as above, the next bearer
-        {31, 12, 1999, "33", "Acatl", "i05.jpg"},  // 1999 is 13 Acatl; 31 Dec 1843 is 11 Calli
-        {1, 1, 1964, "32", "Tecpatl", "i04.jpg"},  // 1 Jan 1834 is 13 Cuetzpalin, end of trecena 04
-        {31, 4, 1949, "31", "Calli", "i17.jpg"},   // 31 April reads 30 April 1832: 13 Cipactli
-        {1, 5, 1923, "33", "Acatl", "i18.jpg"},    // 1 May 1832 is 1 Ehecatl
+        {11, 3, 2020, "32", "Tecpatl", "i16.jpg"},  // 1 Cozcacuauhtli fell on 10 March 2020
+        {13, 11, 2024, "32", "Tecpatl", "i07.jpg"}, // trecena 1 Quiahuitl
+        {4, 3, 1957, "31", "Calli", "i05.jpg"},     // trecena 1 Acatl
+        {31, 2, 1957, "31", "Calli", "i05.jpg"},    // 31 February is 3 March
+        {1, 1, 1900, "32", "Tecpatl", "i19.jpg"},   // trecena 1 Cuauhtli
+        {31, 12, 1999, "33", "Acatl", "i08.jpg"},   // 1999 is 13 Acatl; trecena 1 Malinalli
+        {29, 2, 1960, "32", "Tecpatl", "i09.jpg"},  // trecena 1 Coatl
     };
     for (const Case& c : cases) {
         const std::vector<std::string> date = {std::to_string(c.day), std::to_string(c.month), std::to_string(c.year)};

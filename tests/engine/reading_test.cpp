@@ -95,7 +95,7 @@ TEST_F(Reading, TheYearNumberGivesTheQuality)
 {
     const struct { int row; const char* sentence; } cases[] = {
         {7, " faste, "}, {1, " faste, "}, {13, " relativement favorable, "}, {10, " relativement favorable, "},
-        {5, " défavorables, "}, {9, " neutre, "}, {2, " neutre, "},
+        {5, " défavorable, "}, {9, " neutre, "}, {2, " neutre, "},
     };
     for (const auto& c : cases) {
         ReadHoroscope(1, 1, std::to_string(1889 + c.row));

@@ -144,7 +144,7 @@ private slots:
         row("frmSaisie", "Label1") << "Date de naissance" << QRect(114, 72, 127, 22) << kNone << kRed << 15 << false << true << true;
         row("frmSaisie", "Image1") << "" << QRect(0, 3, 98, 296) << kNone << kNone << 0 << false << true << true;
 
-        row("frmAffich", "") << "Tonalpohualli, la calendrier divinatoire xolpa...." << QRect(0, 0, 641, 398) << kWhite << kNone << 0 << false << true << true;
+        row("frmAffich", "") << "Tonalpohualli, le calendrier divinatoire xolpa...." << QRect(0, 0, 641, 398) << kWhite << kNone << 0 << false << true << true;
         row("frmAffich", "Command1") << "OK" << QRect(546, 264, 40, 19) << kNone << kNone << 13 << true << true << true;
         row("frmAffich", "Text1") << "" << QRect(114, 39, 385, 322) << kWhite << kBlack << 15 << false << true << true;
         row("frmAffich", "Image2") << "" << QRect(513, 0, 129, 180) << kNone << kNone << 0 << false << true << true;
