@@ -119,13 +119,15 @@ private slots:
         QVERIFY(!frmSaisie->Combo3->hasFocus());
         QCOMPARE(changes.count(), 4);
         QCOMPARE(clicks.count(), 0);
-        // 1975: year text 32, year number 8 (neutral year); 1 March is in period 02.
+        // 1975: row 8 (base year 1897), year text 32, year number 8 (neutral
+        // year); 1 March 1975 holds the place of 27 July 1897 in the 260-day
+        // count, which is in period 03.
         checkDisplayed("Texte de l'année 32. \r\n"
                        "L'année de votre naissance est une année\r\n"
                        " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en "
                        "minorer les côtés négatifs.\r\n"
                        "\r\n" +
-                       screentest::kFirstHalf + " \r\n");
+                       screentest::kSecondHalf + " \r\n");
     }
 
     // Four characters that are not an accepted year are refused: the message
