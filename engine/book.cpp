@@ -1,97 +1,73 @@
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace modMain {
 
 namespace {
 
-// The book on disk, through an unbuffered stream (a buffered one refills 8 KiB
-// after every seek). Each read is a system call or two, the dearest part of a
-// lookup, so the source reads what the lookup asks for next: a far probe of
-// the search reads its one record; a probe near the one before (the search
-// has narrowed) reads the block around it, where the last probes fall; the
-// copy, reading on from the record before, reads the block that follows.
+// The book on disk, mapped into memory for the time of one lookup, so that a
+// probe of the search or a line of the copy costs no system call. Where the
+// file cannot be mapped, each record is read at its place.
 class FileBookSource final : public BookSource {
 public:
-    FileBookSource(const std::string& path, std::uint64_t length)
-        : m_count(length / kRecordSize), m_label(path)
+    explicit FileBookSource(platform::InputFile file)
+        : m_file(std::move(file)), m_map(m_file), m_count(m_file.size / kRecordSize)
     {
-        m_in.rdbuf()->pubsetbuf(nullptr, 0);
-        m_in.open(path, std::ios::binary);
     }
-
-    bool isOpen() const { return m_in.is_open(); }
 
     std::uint64_t recordCount() const override { return m_count; }
 
     BookRecord read(std::uint64_t recordNo) override
     {
-        if (recordNo < m_first || recordNo >= m_first + m_held) {
-            std::uint64_t first = recordNo;
-            std::uint64_t records = 1;
-            if (m_last != 0 && recordNo == m_last + 1) {
-                records = kBlockRecords;
-            } else if (m_last != 0 && (recordNo > m_last ? recordNo - m_last : m_last - recordNo) <
-                                          kBlockRecords / 2) {
-                first = recordNo > kBlockRecords / 2 ? recordNo - kBlockRecords / 2 : 1;
-                records = kBlockRecords;
-            }
-            fill(first, std::min(records, m_count - first + 1));
-        }
-        m_last = recordNo;
-        const auto at = static_cast<std::size_t>(recordNo - m_first) * kRecordSize;
-        return DecodeRecord(std::string_view(m_bytes).substr(at, kRecordSize));
+        const std::uint64_t offset = (recordNo - 1) * kRecordSize;
+        if (m_map.data() && offset + kRecordSize <= m_map.size())
+            return DecodeRecord(std::string_view(m_map.data() + offset, kRecordSize));
+        char bytes[kRecordSize];
+        if (platform::ReadAt(m_file, bytes, kRecordSize, offset) != kRecordSize)
+            throw EngineError(ErrorKind::FileUnreadable, "Impossible de lire l'enregistrement " +
+                                                             std::to_string(recordNo) + " de " + m_file.subject + ".");
+        return DecodeRecord(std::string_view(bytes, kRecordSize));
     }
 
 private:
-    static constexpr std::uint64_t kBlockRecords = 64;
-
-    void fill(std::uint64_t first, std::uint64_t records)
-    {
-        m_held = 0;
-        m_bytes.resize(static_cast<std::size_t>(records * kRecordSize));
-        m_in.seekg(static_cast<std::streamoff>((first - 1) * kRecordSize));
-        m_in.read(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
-        if (!m_in)
-            throw EngineError("Impossible de lire l'enregistrement " + std::to_string(first) +
-                              " du livre de textes " + InQuotes(m_label) + ".");
-        m_first = first;
-        m_held = records;
-    }
-
-    std::ifstream m_in;
+    platform::InputFile m_file;
+    platform::MappedInput m_map;
     std::uint64_t m_count;
-    std::string m_label;
-    std::string m_bytes;         // the records held, from m_first on
-    std::uint64_t m_first = 1;
-    std::uint64_t m_held = 0;
-    std::uint64_t m_last = 0; // the record read last, 0 before the first read
 };
 
 [[noreturn]] void damaged(const std::string& label, std::uint64_t recordNo, const char* what)
 {
-    throw EngineError("Le livre de textes " + InQuotes(label) + " est endommagé : " + what +
-                      " à l'enregistrement " + std::to_string(recordNo) + ".");
+    throw EngineError(ErrorKind::FileDamaged, "Le livre de textes " + InQuotes(label) + " est endommagé : " + what +
+                                                  " à l'enregistrement " + std::to_string(recordNo) + ".");
 }
 
-void copyLine(const std::string& text)
+// A key as the section codes write it: two digits for whole keys below 100.
+std::string keyText(double key)
 {
-    std::string_view line(text);
+    if (key >= 0 && key < 100 && key == std::floor(key))
+        return (key < 10 ? "0" : "") + std::to_string(static_cast<int>(key));
+    std::string text = std::to_string(key);
+    while (text.ends_with('0'))
+        text.pop_back();
+    if (text.ends_with('.'))
+        text.pop_back();
+    return text;
+}
+
+// One book line, reflowed onto the section's text (Windows-1252 bytes).
+void copyLine(std::string& out, std::string_view line)
+{
     if (!line.empty() && line.front() == ' ') {
-        ReportLineEnd();
+        out += "\r\n";
     } else if (!line.empty() && line.front() == kParagraphAfterBlankLine) {
-        ReportLineEnd();
-        ReportLineEnd();
+        out += "\r\n\r\n";
         line.remove_prefix(1);
     }
-    const auto bytes = TrimBlanks(line);
-    std::string out = Cp1252ToUtf8(bytes);
+    out += TrimBlanks(line);
     out += ' ';
-    ReportWrite(out);
 }
 
 } // namespace
@@ -121,38 +97,40 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
             break;
         }
     }
+    // Every text the program shows is a whole section: a missing one is not
+    // an empty text.
     if (first == 0)
-        return;
+        throw EngineError(ErrorKind::SectionMissing,
+                          source.recordCount() == 0
+                              ? "Le livre de textes " + InQuotes(bookLabel) + " est vide : il n'a pas de section " +
+                                    keyText(key) + "."
+                              : "Le livre de textes " + InQuotes(bookLabel) + " n'a pas de section " +
+                                    keyText(key) + " : il est incomplet ou endommagé.");
 
     // The record LineNo led to must be line 1 of the same section.
     BookRecord record = source.read(static_cast<std::uint64_t>(first));
     if (record.Key != key || record.LineNo != 1)
         damaged(bookLabel, static_cast<std::uint64_t>(first), "la section ne commence pas à la ligne 1");
     const auto count = source.recordCount();
+    std::string text;
     for (auto recordNo = static_cast<std::uint64_t>(first);;) {
-        copyLine(record.Text);
+        copyLine(text, record.Text);
         if (++recordNo > count)
             break;
         record = source.read(recordNo);
+        // A key that is not a number ends nothing: the section is cut there.
+        if (std::isnan(record.Key))
+            damaged(bookLabel, recordNo, "clé invalide");
         if (record.Key != key)
             break;
     }
+    ReportWrite(Cp1252ToUtf8(text));
 }
 
 void WriteSection(const std::string& bookName, std::string_view code)
 {
     const std::string path = std::string(TrimBlanks(bookName)) + ".dir";
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        return; // no book: nothing to write
-    // Checked before opening: a pipe named like the book would block the open.
-    if (!std::filesystem::is_regular_file(status))
-        throw EngineError("Le livre de textes " + InQuotes(path) + " n'est pas un fichier ordinaire.");
-    const auto length = std::filesystem::file_size(path, ec);
-    FileBookSource source(path, ec ? 0 : length);
-    if (ec || !source.isOpen())
-        throw EngineError("Impossible d'ouvrir le livre de textes " + InQuotes(path) + ".");
+    FileBookSource source(platform::OpenInput(path, "le livre de textes " + InQuotes(path)));
     WriteSectionFrom(source, LeadingValue(code), path);
 }
 

@@ -27,7 +27,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,7 +45,6 @@ inline std::array<std::string, kRows> Directions{}; // counts from 0: row r has 
 inline std::array<std::string, kMaxPeriods + 1> Periods{};
 inline std::string BookName;
 inline std::string ReportPath;
-inline std::ofstream ReportFile;
 inline std::string ReportText;
 
 // ---- Start-up and year table
@@ -74,9 +72,12 @@ void BuildDirections();
 
 // ---- Report file
 
-// Creates or empties the report file at path and keeps it open in ReportFile.
-// Refuses (EngineError) a path that is a symbolic link or not a regular file,
-// and leaves it as it is.
+// Creates or empties the report file at path and keeps it open, for this
+// program alone, until LoadReport or AbandonReport: another program reading in
+// the same folder waits its turn. Refuses (EngineError, kind ReportFile) what
+// stands at path and is not a plain file of this user with a single name (a
+// link of any kind, a folder, a pipe, another user's file), and leaves it as it
+// is; refuses a folder where the file could not be removed afterwards.
 void OpenReport(const std::string& path);
 
 // Writers to the open report file; text is UTF-8, written as Windows-1252.
@@ -84,13 +85,14 @@ void ReportWrite(std::string_view text);
 void ReportLineEnd();
 void ReportWriteLine(std::string_view text);
 
-// Closes the report file, reads it back line by line into ReportText (each
-// line followed by CR LF, as UTF-8) and deletes it. On failure ReportText is
-// empty, the file is removed where possible, and EngineError is thrown.
+// Reads the open report file back into ReportText (each line followed by
+// CR LF, as UTF-8), deletes it and closes it. On failure ReportText is empty,
+// nothing of the report is left (a file that cannot be deleted is emptied),
+// and EngineError (kind ReportFile) says why.
 void LoadReport(const std::string& path);
 
-// After a failure between OpenReport and LoadReport: closes the report file
-// and deletes it if it is a regular file. Never throws.
+// After a failure between OpenReport and LoadReport: deletes the report file
+// and closes it. Never throws.
 void AbandonReport(const std::string& path);
 
 // ---- Text book

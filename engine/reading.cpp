@@ -26,14 +26,14 @@ std::string qualityCode(float yearNumber)
     }
 }
 
-const char* qualitySentence(const std::string& code)
+std::string_view qualitySentence(const std::string& code)
 {
     switch (static_cast<int>(StrictNumber(code).value_or(0))) {
     case 1: return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
     case 2: return " relativement favorable, les influences néfastes sont diminuées.";
     case 3: return " défavorable, les bonnes influences de votre signe sont diminuées.";
     case 4: return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
-    default: return nullptr;
+    default: return {};
     }
 }
 
@@ -53,10 +53,11 @@ std::string yearCode(const std::string& letter, double cycleStep)
     return {};
 }
 
-[[noreturn]] void unreadable(const std::string& yearText, const std::string& why)
+[[noreturn]] void unreadable(const std::string& yearText, const std::string& why,
+                             ErrorKind kind = ErrorKind::FileDamaged)
 {
-    throw EngineError("La table des années (" + std::string(kYearTablePath) +
-                      ") ne permet pas de lire l'année « " + yearText + " » : " + why);
+    throw EngineError(kind, "La table des années (" + std::string(kYearTablePath) +
+                                ") ne permet pas de lire l'année " + InQuotes(yearText) + " : " + why);
 }
 
 } // namespace
@@ -72,7 +73,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
 {
     ReportText.clear(); // a refused date must not leave the last report on show
     if (birthDay < 1 || birthDay > 31 || birthMonth < 1 || birthMonth > 12)
-        throw EngineError("Date incomplète ou invalide : jour " + std::to_string(birthDay) +
+        throw EngineError(ErrorKind::DateRefused, "Date incomplète ou invalide : jour " + std::to_string(birthDay) +
                           ", mois " + std::to_string(birthMonth) + ".");
 
     // Row of the year: the first row whose base year differs by a multiple of 13.
@@ -88,7 +89,8 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         unreadable(yearText, "aucune ligne ne lui correspond.");
     if (yearOffset < 0)
         unreadable(yearText, "elle précède l'année de base " +
-                                 std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.");
+                                 std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.",
+                   ErrorKind::DateRefused);
 
     const std::string quality = qualityCode(YearNumber[r]);
     if (quality.empty())
@@ -113,7 +115,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     // then day, compared as text byte by byte.
     const double offset = std::nearbyint(yearOffset);
     if (offset > kMaxYearOffset)
-        unreadable(yearText, "elle est trop éloignée de l'année de base de sa ligne.");
+        unreadable(yearText, "elle est trop éloignée de l'année de base de sa ligne.", ErrorKind::DateRefused);
     const auto baseYear = static_cast<std::int64_t>(std::nearbyint(BaseYear[r]));
     const std::string birthKey =
         BirthKey(baseYear, baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
@@ -134,7 +136,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     // A code that is not two digits would silently read as the introduction.
     if (periodCode.size() != 2 || !std::isdigit(static_cast<unsigned char>(periodCode[0])) ||
         !std::isdigit(static_cast<unsigned char>(periodCode[1])))
-        unreadable(yearText, "le code de période « " + periodCode + " » de la ligne " +
+        unreadable(yearText, "le code de période " + InQuotes(periodCode) + " de la ligne " +
                                  std::to_string(r) + " n'est pas un nombre à deux chiffres.");
 
     try {

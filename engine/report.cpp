@@ -1,59 +1,27 @@
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace modMain {
 
-namespace {
-
-// A report path that exists must be a plain file: a link or a directory named
-// like the report file is never followed, truncated or deleted.
-void requireRegularOrMissing(const std::string& path)
-{
-    std::error_code ec;
-    const auto status = fs::symlink_status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        throw EngineError("Le fichier de travail " + InQuotes(path) +
-                          " existe mais n'est pas un fichier ordinaire (lien ou dossier) : "
-                          "il est laissé tel quel. Supprimez-le ou renommez-le.");
-}
-
-void writeBytes(std::string_view bytes)
-{
-    if (!ReportFile.is_open())
-        throw EngineError("Le fichier de travail n'est pas ouvert.");
-    ReportFile.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!ReportFile)
-        throw EngineError("Impossible d'écrire dans le fichier de travail " + InQuotes(ReportPath) +
-                          ".");
-}
-
-} // namespace
+// The open report file, from OpenReport to LoadReport.
+platform::ReportFileHandle ReportFile;
 
 void OpenReport(const std::string& path)
 {
-    if (ReportFile.is_open())
-        ReportFile.close();
-    ReportFile.clear();
-    requireRegularOrMissing(path);
-    ReportFile.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!ReportFile.is_open())
-        throw EngineError("Impossible de créer le fichier de travail " + InQuotes(path) +
-                          " : le dossier de travail est-il protégé en écriture ?");
+    ReportFile.Abandon();
+    ReportFile = platform::ReportFileHandle::Create(path);
 }
 
 void ReportWrite(std::string_view text)
 {
     const auto bytes = Utf8ToCp1252(text);
     if (!bytes)
-        throw EngineError("Texte impossible à écrire en Windows-1252 : " + std::string(text));
-    writeBytes(*bytes);
+        throw EngineError(ErrorKind::ReportFile, "Texte impossible à écrire en Windows-1252 : " + InQuotes(text));
+    ReportFile.Write(*bytes);
 }
 
-void ReportLineEnd() { writeBytes("\r\n"); }
+void ReportLineEnd() { ReportFile.Write("\r\n"); }
 
 void ReportWriteLine(std::string_view text)
 {
@@ -64,32 +32,16 @@ void ReportWriteLine(std::string_view text)
 void LoadReport(const std::string& path)
 {
     ReportText.clear();
-    bool closedWell = true;
-    if (ReportFile.is_open()) {
-        ReportFile.close();
-        closedWell = !ReportFile.fail();
-    }
-    ReportFile.clear();
-    requireRegularOrMissing(path);
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EngineError("Impossible de relire le fichier de travail " + InQuotes(path) + ".");
-    // read() turns a read error into the stream's bad state.
     std::string bytes;
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    const bool readWell = !in.bad();
-    in.close();
-
-    std::error_code ec;
-    fs::remove(path, ec);
-    if (!closedWell || !readWell)
-        throw EngineError("Impossible de relire le fichier de travail " + InQuotes(path) + ".");
-    if (ec)
-        throw EngineError("Impossible de supprimer le fichier de travail " + InQuotes(path) +
-                          " : le dossier de travail est-il protégé en écriture ?");
+    try {
+        if (!ReportFile.isOpen())
+            throw EngineError(ErrorKind::ReportFile, "Le fichier de travail " + InQuotes(path) + " n'est pas ouvert.");
+        bytes = ReportFile.ReadBack();
+        ReportFile.Remove();
+    } catch (...) {
+        ReportFile.Abandon();
+        throw;
+    }
 
     // One line at a time, each given a CR LF, the last one too. The bytes of
     // a line end are ASCII, and stay so in UTF-8.
@@ -110,15 +62,6 @@ void LoadReport(const std::string& path)
     ReportText = std::move(text);
 }
 
-void AbandonReport(const std::string& path)
-{
-    if (!ReportFile.is_open())
-        return;
-    ReportFile.close();
-    ReportFile.clear();
-    std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(path, ec)))
-        fs::remove(path, ec);
-}
+void AbandonReport(const std::string& /*path*/) { ReportFile.Abandon(); }
 
 } // namespace modMain

@@ -217,7 +217,27 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 
 std::string InQuotes(std::string_view text)
 {
-    return "« " + std::string(text) + " »";
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto escape = [](std::string& out, unsigned value) {
+        out += "\\x";
+        out += kHex[(value >> 4) & 0xF];
+        out += kHex[value & 0xF];
+    };
+    std::string out = "« ";
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const auto cp = decodeUtf8(text, pos);
+        if (!cp) {
+            escape(out, static_cast<unsigned char>(text[start]));
+            pos = start + 1;
+        } else if (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) {
+            escape(out, static_cast<unsigned>(*cp));
+        } else {
+            out.append(text.data() + start, pos - start);
+        }
+    }
+    return out + " »";
 }
 
 std::string_view TrimBlanks(std::string_view text)

@@ -41,7 +41,10 @@ bool ValidUtf8(std::string_view text);
 // (a read error included, which the stream buffer would otherwise throw).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// The text between French quotation marks: « text ».
+// The text between French quotation marks, « text », made safe to show in a
+// message: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
+// written out as \xNN, so the result is whole, valid UTF-8 without control
+// characters, whatever the text held.
 std::string InQuotes(std::string_view text);
 
 // The text without the blanks (code 32 only) at either end.

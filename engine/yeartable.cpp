@@ -1,12 +1,14 @@
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 
-#include <filesystem>
-#include <iterator>
 
 namespace modMain {
 
 namespace {
+
+// Thirteen rows of 29 periods take some 4 Kio; a file this large is not a table.
+constexpr std::size_t kMaxYearTableBytes = 64 * 1024;
 
 // Reads one delimited field of a line-oriented file, in the usual field-input
 // convention: leading blanks skipped, a comma or the line end ends the field,
@@ -77,8 +79,8 @@ float numberField(const std::string& path, int line, const std::string& field, s
     const std::string text = from < field.size() ? field.substr(from, length) : std::string();
     const auto value = StrictNumber(text);
     if (!value)
-        throw EngineError(path + ", ligne " + std::to_string(line) + " : " + what + " " +
-                          InQuotes(Cp1252ToUtf8(text)) + " n'est pas un nombre.");
+        throw EngineError(ErrorKind::FileDamaged, path + ", ligne " + std::to_string(line) + " : " + what + " " +
+                                                      InQuotes(Cp1252ToUtf8(text)) + " n'est pas un nombre.");
     return static_cast<float>(*value);
 }
 
@@ -90,36 +92,23 @@ void LoadYearTable(const std::string& path)
     BaseYear.fill(0);
     PeriodList.fill(std::string());
 
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        throw EngineError("Le fichier " + InQuotes(path) +
-                          " est introuvable dans le dossier de travail.");
-    if (!std::filesystem::is_regular_file(status))
-        throw EngineError(InQuotes(path) + " n'est pas un fichier ordinaire.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EngineError("Impossible d'ouvrir le fichier " + InQuotes(path) + ".");
-    // A read error (a link to a file the system cannot read, a failing disk)
-    // is thrown by the stream buffer itself, past the stream's state.
-    std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        in.setstate(std::ios::badbit);
-    }
-    if (in.bad())
-        throw EngineError("Impossible de lire le fichier " + InQuotes(path) + ".");
+    const platform::InputFile file = platform::OpenInput(path, "le fichier " + InQuotes(path));
+    auto bytes = platform::ReadAll(file, kMaxYearTableBytes);
+    if (!bytes)
+        throw EngineError(ErrorKind::FileDamaged, "Le fichier " + InQuotes(path) +
+                                                      " est bien trop grand pour une table des années (plus de " +
+                                                      std::to_string(kMaxYearTableBytes / 1024) +
+                                                      " Kio) : il n'est pas lu.");
 
-    FieldReader reader(std::move(bytes));
+    FieldReader reader(std::move(*bytes));
     int row = 0;
     while (!reader.atEnd() && !reader.onlyBlankLinesLeft()) {
         const int line = reader.line();
         const std::string field = reader.next();
         ++row;
         if (row > kRows)
-            throw EngineError(path + ", ligne " + std::to_string(line) +
-                              " : la table des années a plus de 13 lignes.");
+            throw EngineError(ErrorKind::FileDamaged, path + ", ligne " + std::to_string(line) +
+                                                          " : la table des années a plus de 13 lignes.");
         YearNumber[row] = numberField(path, line, field, 0, 2, "le numéro d'année");
         BaseYear[row] = numberField(path, line, field, 2, 4, "l'année de base");
         PeriodList[row] = Cp1252ToUtf8(field.size() > 6 ? field.substr(6) : std::string());

@@ -51,23 +51,22 @@ int main(int argc, char** argv)
 
     const auto day = wholeNumber(args[0], 1, 31);
     if (!day)
-        return fail("jour « " + args[0] + " » invalide : un nombre de 1 à 31 est attendu.", 2);
+        return fail("jour " + modMain::InQuotes(args[0]) + " invalide : un nombre de 1 à 31 est attendu.", 2);
     const auto month = wholeNumber(args[1], 1, 12);
     if (!month)
-        return fail("mois « " + args[1] + " » invalide : un nombre de 1 à 12 est attendu.", 2);
+        return fail("mois " + modMain::InQuotes(args[1]) + " invalide : un nombre de 1 à 12 est attendu.", 2);
     if (args[2].size() != 4 || !modMain::YearAccepted(args[2]))
-        return fail("Année " + args[2] + " non traitée : une année de 1890 à 9999, en quatre chiffres, est attendue.", 2);
+        return fail("Année " + modMain::InQuotes(args[2]) + " non traitée : une année de 1890 à 9999, en quatre chiffres, est attendue.", 2);
 
     try {
         modMain::Horoscope result;
         modMain::Main([&] { result = modMain::ReadHoroscope(*day, *month, args[2]); });
-        if (image) {
-            std::cout << result.picture << '\n';
-        } else {
-            std::fwrite(modMain::ReportText.data(), 1, modMain::ReportText.size(), stdout);
-        }
-        std::fflush(stdout);
-        return std::ferror(stdout) ? 1 : 0;
+        const std::string out = image ? result.picture + "\n" : modMain::ReportText;
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
+                        " sur la sortie standard (disque plein ou sortie fermée ?).");
+        return 0;
     } catch (const modMain::EngineError& error) {
         return fail(error.what());
     }

@@ -24,11 +24,12 @@ std::string sectionText(const std::string& bookBytesOnDisk, const std::string& c
     return ReportText;
 }
 
-std::string errorOf(const std::string& bytes, const std::string& code)
+std::string errorOf(const std::string& bytes, const std::string& code, ErrorKind kind = ErrorKind::FileDamaged)
 {
     try {
         sectionText(bytes, code);
     } catch (const EngineError& error) {
+        EXPECT_EQ(error.kind(), kind) << error.what();
         EXPECT_FALSE(WorkDir::exists("texte.txt"));
         return error.what();
     }
@@ -51,11 +52,15 @@ TEST_F(Book, FindsEachSectionByTheValueOfItsCode)
     const struct { const char* code; const char* text; } cases[] = {
         {"00", "Intro \r\n"}, {"0", "Intro \r\n"}, {"", "Intro \r\n"}, {"07", "Sept \r\n"},
         {"32", "Tecpatl fin \r\n"}, {"33", "Acatl \r\n"}, {"40", "Aide un Aide deux \r\n"},
-        {"5", ""}, {"41", ""}, {"-1", ""},
     };
     const std::string bytes = bookBytes(kBook);
     for (const auto& c : cases)
         EXPECT_EQ(sectionText(bytes, c.code), c.text) << "code " << c.code;
+    // A section the book lacks is not an empty text.
+    EXPECT_EQ(errorOf(bytes, "99", ErrorKind::SectionMissing),
+              "Le livre de textes « Xolpa.dir » n'a pas de section 99 : il est incomplet ou endommagé.");
+    for (const char* code : {"5", "41", "-1", "7.5"})
+        EXPECT_NE(errorOf(bytes, code, ErrorKind::SectionMissing), "") << "code " << code;
 }
 
 TEST_F(Book, ParagraphMarksShapeTheText)
@@ -90,15 +95,21 @@ TEST_F(Book, ALandingOnAnyLineCopiesTheWholeSectionInOrder)
     EXPECT_EQ(book.reads, 1 + 9) << "one probe, then the nine lines";
 }
 
-TEST_F(Book, AMissingOrEmptyBookWritesNothingAndCreatesNothing)
+TEST_F(Book, AMissingOrEmptyBookIsAnErrorAndNothingIsCreated)
 {
     OpenReport("texte.txt");
-    WriteSection("Xolpa", "00");
-    LoadReport("texte.txt");
-    EXPECT_EQ(ReportText, "");
+    try {
+        WriteSection("Xolpa", "00");
+        ADD_FAILURE() << "a missing book gave a text";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::FileMissing);
+        EXPECT_STREQ(error.what(), "Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.");
+    }
+    AbandonReport("texte.txt");
     EXPECT_FALSE(WorkDir::exists("Xolpa.dir"));
-    EXPECT_EQ(sectionText("", "00"), "");
-    EXPECT_EQ(sectionText(std::string(86, 'x'), "00"), "") << "less than one record";
+    const std::string empty = "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 00.";
+    EXPECT_EQ(errorOf("", "00", ErrorKind::SectionMissing), empty);
+    EXPECT_EQ(errorOf(std::string(86, 'x'), "00", ErrorKind::SectionMissing), empty) << "less than one record";
 }
 
 TEST_F(Book, ATruncatedLastRecordIsNotRead)
@@ -120,6 +131,9 @@ TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
         {{{7, nan, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
         {{{5, 1, "a"}, {7, 2, "b"}}, "7",
          "Le livre de textes « Xolpa.dir » est endommagé : la section ne commence pas à la ligne 1 à l'enregistrement 1."},
+        // Inside a section a key that is not a number is damage, not the section's end.
+        {section(7, {"a", "b", "c"}) + std::vector<Line>{{nan, 4, "d"}} + section(9, {"e"}), "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 4."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(bookBytes(c.lines), c.code), c.message);
@@ -134,8 +148,12 @@ TEST_F(Book, HugeKeysAndKeysOutOfOrderEndTheSearch)
     for (double key : {0.0, 7.0, 40.0, 1e300, -1e300}) {
         book.reads = 0;
         OpenReport("texte.txt");
-        WriteSectionFrom(book, key, "test");
-        LoadReport("texte.txt");
+        try {
+            WriteSectionFrom(book, key, "test");
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::SectionMissing) << key;
+        }
+        AbandonReport("texte.txt");
         EXPECT_LE(book.reads, 5);
     }
 }

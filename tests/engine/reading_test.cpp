@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 using namespace modMain;
 
 namespace {
@@ -45,11 +48,13 @@ protected:
         } catch (const EngineError& error) {
             EXPECT_FALSE(WorkDir::exists("texte.txt"));
             EXPECT_EQ(ReportText, "");
+            lastKind = error.kind();
             return error.what();
         }
         return {};
     }
     WorkDir dir;
+    static inline ErrorKind lastKind{};
 };
 
 } // namespace
@@ -157,7 +162,50 @@ TEST_F(Reading, DatesTheTableCannotReadAreRefused)
     for (const auto& c : cases) {
         load(c.table);
         EXPECT_EQ(errorOf(c.day, c.month, c.year), c.message);
+        const bool dateItself = std::string(c.message).starts_with("Date") || std::string(c.year) == "1877";
+        EXPECT_EQ(lastKind, dateItself ? ErrorKind::DateRefused : ErrorKind::FileDamaged) << c.message;
     }
+}
+
+// A report without its year text or its period text, or with a text cut
+// short, is not a reading.
+TEST_F(Reading, AHollowReportIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto years = section(30, {"An30"}) + section(31, {"An31"}) + section(32, {"An32"}) + section(33, {"An33"});
+    const struct {
+        const char* label;
+        std::string book;
+        ErrorKind kind;
+        const char* message;
+    } cases[] = {
+        {"no year text", bookBytes(section(7, {"Sept"})), ErrorKind::SectionMissing,
+         "Le livre de textes « Xolpa.dir » n'a pas de section 33 : il est incomplet ou endommagé."},
+        {"no period text", bookBytes(section(3, {"Trois"}) + years), ErrorKind::SectionMissing,
+         "Le livre de textes « Xolpa.dir » n'a pas de section 07 : il est incomplet ou endommagé."},
+        {"an empty book", "", ErrorKind::SectionMissing,
+         "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 33."},
+        {"a period text cut by a bad key",
+         bookBytes(section(7, {"P\xE9riode", "sept"}) + std::vector<Line>{{nan, 3, "suite"}} + years),
+         ErrorKind::FileDamaged, "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 3."},
+    };
+    for (const auto& c : cases) {
+        WorkDir::write("Xolpa.dir", c.book);
+        EXPECT_EQ(errorOf(1, 1, "1890"), c.message) << c.label;
+        EXPECT_EQ(lastKind, c.kind) << c.label;
+    }
+    std::filesystem::remove("Xolpa.dir");
+    EXPECT_EQ(errorOf(1, 1, "1890"), "Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.");
+    EXPECT_EQ(lastKind, ErrorKind::FileMissing);
+}
+
+// Data quoted in a message cannot cut it short or reach a terminal raw.
+TEST_F(Reading, MessagesShowControlBytesWrittenOut)
+{
+    load(table(kNumbers, {std::string("01013112\0\x1b", 10)}));
+    EXPECT_EQ(errorOf(1, 1, std::string("1890\x1b[2J", 8)),
+              "La table des années (tabas.dat) ne permet pas de lire l'année « 1890\\x1b[2J » : le code de période "
+              "« \\x00\\x1b » de la ligne 1 n'est pas un nombre à deux chiffres.");
 }
 
 TEST_F(Reading, AnEarlierReadingLeavesNothingBehind)
@@ -171,7 +219,7 @@ TEST_F(Reading, AnEarlierReadingLeavesNothingBehind)
 
 TEST_F(Reading, ADamagedBookFailsTheReadingCleanly)
 {
-    WorkDir::write("Xolpa.dir", bookBytes({{7, 9, "x"}}));
+    WorkDir::write("Xolpa.dir", bookBytes({{33, 9, "x"}}));
     EXPECT_EQ(errorOf(1, 1, "1890"),
               "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1.");
     // And the next reading, with the book mended, is whole.

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace modMain;
 namespace fs = std::filesystem;
 
@@ -21,6 +24,7 @@ std::string errorOf(const std::function<void()>& step)
     try {
         step();
     } catch (const EngineError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::ReportFile) << error.what();
         return error.what();
     }
     return {};
@@ -52,43 +56,67 @@ TEST_F(Report, TextGoesToTheFileAsWindows1252)
     WorkDir::write("texte.txt", "an earlier run left this behind, and more\r\n");
     OpenReport("texte.txt");
     ReportWriteLine("Année néfaste « µ » — €");
-    ReportFile.flush();
     EXPECT_EQ(WorkDir::read("texte.txt"), "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n");
     LoadReport("texte.txt");
     EXPECT_EQ(ReportText, "Année néfaste « µ » — €\r\n");
 }
 
-TEST_F(Report, ALinkOrADirectoryNamedLikeTheReportIsLeftAlone)
+// Whatever stands at the report's name and is not a plain file of this user
+// with one name is refused before anything is written, and left as it was.
+TEST_F(Report, WhatIsNotOurOwnPlainFileIsLeftAlone)
 {
     WorkDir::write("precious.txt", "keep me");
-    fs::create_symlink("precious.txt", "texte.txt");
-    EXPECT_NE(errorOf([] { OpenReport("texte.txt"); }).find("n'est pas un fichier ordinaire"),
-              std::string::npos);
-    EXPECT_EQ(WorkDir::read("precious.txt"), "keep me");
-    EXPECT_TRUE(fs::is_symlink("texte.txt"));
-
-    fs::remove("texte.txt");
-    fs::create_directory("texte.txt");
-    EXPECT_NE(errorOf([] { OpenReport("texte.txt"); }), "");
-    EXPECT_TRUE(fs::is_directory("texte.txt"));
+    const struct {
+        const char* label;
+        std::function<void()> make;
+        const char* what;
+    } cases[] = {
+        {"a link to a file", [] { fs::create_symlink("precious.txt", "texte.txt"); }, "est un lien symbolique"},
+        {"a link to nothing", [] { fs::create_symlink("absent.txt", "texte.txt"); }, "est un lien symbolique"},
+        {"a second name of a file", [] { fs::create_hard_link("precious.txt", "texte.txt"); },
+         "porte d'autres noms (lien physique)"},
+        {"a folder", [] { fs::create_directory("texte.txt"); }, "est un dossier"},
+        {"a named pipe", [] { mkfifo("texte.txt", 0600); }, "n'est pas un fichier ordinaire"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const auto type = fs::symlink_status("texte.txt").type();
+        EXPECT_EQ(errorOf([] { OpenReport("texte.txt"); }),
+                  std::string("Le fichier de travail « texte.txt » existe mais ") + c.what +
+                      " : il est laissé tel quel. Supprimez-le ou renommez-le.")
+            << c.label;
+        EXPECT_EQ(fs::symlink_status("texte.txt").type(), type) << c.label;
+        EXPECT_EQ(WorkDir::read("precious.txt"), "keep me") << c.label;
+        EXPECT_FALSE(WorkDir::exists("absent.txt")) << c.label;
+        fs::remove("texte.txt");
+    }
+    if (geteuid() == 0) { // only root can give a file away
+        WorkDir::write("texte.txt", "someone else's");
+        ASSERT_EQ(chown("texte.txt", 65534, 65534), 0);
+        EXPECT_NE(errorOf([] { OpenReport("texte.txt"); }).find("appartient à un autre utilisateur"),
+                  std::string::npos);
+        EXPECT_EQ(WorkDir::read("texte.txt"), "someone else's");
+    }
 }
 
-TEST_F(Report, AReportThatCannotBeCreatedSaysSo)
+TEST_F(Report, AReportThatCannotBeCreatedSaysWhy)
 {
     EXPECT_EQ(errorOf([] { OpenReport("absent/texte.txt"); }),
-              "Impossible de créer le fichier de travail « absent/texte.txt » : le dossier de "
-              "travail est-il protégé en écriture ?");
+              "Impossible d'utiliser le fichier de travail « absent/texte.txt » : le dossier de travail est "
+              "introuvable.");
     EXPECT_EQ(errorOf([] { ReportWrite("x"); }), "Le fichier de travail n'est pas ouvert.");
 }
 
-TEST_F(Report, AReportReplacedBehindOurBackIsNotRead)
+// The report is read through the file that was opened: whatever comes to the
+// name meanwhile is neither read nor removed.
+TEST_F(Report, AReportIsReadFromItsOwnFileWhateverTakesItsName)
 {
     OpenReport("texte.txt");
     ReportWrite("x");
     fs::remove("texte.txt");
     fs::create_directory("texte.txt");
-    EXPECT_NE(errorOf([] { LoadReport("texte.txt"); }), "");
-    EXPECT_EQ(ReportText, "") << "no stale text after a failure";
+    LoadReport("texte.txt");
+    EXPECT_EQ(ReportText, "x\r\n");
     EXPECT_TRUE(fs::is_directory("texte.txt"));
 }
 
@@ -98,7 +126,6 @@ TEST_F(Report, AbandonRemovesOnlyAnOpenReport)
     ReportWrite("half a report");
     AbandonReport("texte.txt");
     EXPECT_FALSE(WorkDir::exists("texte.txt"));
-    EXPECT_FALSE(ReportFile.is_open());
 
     WorkDir::write("texte.txt", "not ours");
     AbandonReport("texte.txt");

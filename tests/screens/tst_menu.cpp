@@ -190,22 +190,33 @@ private slots:
         QCOMPARE(screens::gecosFullName(nullptr), QString());
     }
 
-    // A damaged book: the command shows the engine's message, leaves no
-    // report file, and the menu goes on working.
+    // A damaged or missing book: the command shows the engine's message
+    // instead of an empty viewer, leaves no report file, and the menu goes on
+    // working.
     void engineFailureInAMenuCommand_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Introduction") << "Command1";
-        QTest::newRow("Aides") << "Command2";
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Introduction, damaged book") << "Command1" << false << "endommagé";
+        QTest::newRow("Aides, damaged book") << "Command2" << false << "endommagé";
+        QTest::newRow("Introduction, no book") << "Command1" << true << "introuvable";
+        QTest::newRow("Aides, no book") << "Command2" << true << "introuvable";
     }
     void engineFailureInAMenuCommand()
     {
         QFETCH(QString, button);
+        QFETCH(bool, missing);
+        QFETCH(QString, said);
         QCOMPARE(m_session->start(), 0);
-        m_session->damageBook();
+        if (missing)
+            QVERIFY(QFile::remove(m_session->path("Xolpa.dir")));
+        else
+            m_session->damageBook();
         click(frmIntro().findChild<QPushButton*>(button));
         QCOMPARE(m_session->messages.size(), 1);
-        QVERIFY2(m_session->messages[0].prompt.contains("endommagé"), qPrintable(m_session->messages[0].prompt));
+        QVERIFY2(m_session->messages[0].prompt.contains(said), qPrintable(m_session->messages[0].prompt));
+        QVERIFY(m_session->messages[0].prompt.contains("Xolpa.dir"));
         QCOMPARE(m_session->messages[0].title, kProgramTitle);
         QVERIFY(!m_session->exists("texte.txt"));
         QVERIFY(!frmAide.isLoaded());

@@ -9,10 +9,16 @@ using namespace modMain;
 
 namespace {
 
+// The text written, or the message of the error.
 std::string throughReport(const std::function<void()>& write)
 {
     OpenReport("texte.txt");
-    write();
+    try {
+        write();
+    } catch (const EngineError& error) {
+        AbandonReport("texte.txt");
+        return error.what();
+    }
     LoadReport("texte.txt");
     return ReportText;
 }
@@ -37,6 +43,7 @@ TEST(BookFile, EverySectionReadsAsFromMemory)
         const std::string fromMemory = throughReport([&] { WriteSectionFrom(memory, key, "Xolpa.dir"); });
         EXPECT_EQ(throughReport([&] { WriteSection("Xolpa", std::to_string(key)); }), fromMemory)
             << "key " << key;
-        EXPECT_EQ(fromMemory.empty(), key < 0 || key >= 120) << "key " << key;
+        EXPECT_EQ(fromMemory.starts_with("Le livre de textes « Xolpa.dir » n'a pas de section"), key < 0 || key >= 120)
+            << "key " << key;
     }
 }

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sched.h>
 #include <functional>
 #include <limits>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -59,14 +62,17 @@ bool canDropWriteOverride()
 
 // Runs xolpa-lecture in the current folder. withoutWriteOverride: the tool
 // runs without the right to write where permissions forbid it, even as root.
-ToolRun lecture(const std::vector<std::string>& args, bool withoutWriteOverride = false)
+// stdoutPath: where the tool's standard output goes instead of a file the
+// test reads back (such as /dev/full).
+ToolRun lecture(const std::vector<std::string>& args, bool withoutWriteOverride = false,
+                const char* stdoutPath = nullptr)
 {
     const fs::path outDir = fs::temp_directory_path();
     const std::string outPath = (outDir / ("xolpa-out-" + std::to_string(getpid()))).string();
     const std::string errPath = outPath + ".err";
     const pid_t pid = fork();
     if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = stdoutPath ? open(stdoutPath, O_WRONLY) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
@@ -112,9 +118,18 @@ protected:
         EXPECT_EQ(fileBytes("Xolpa.dir"), book) << label;
         EXPECT_FALSE(WorkDir::exists("texte.txt")) << label;
     }
+    // The bytes of a file, or for a huge one its size and first mebibyte.
     static std::string fileBytes(const std::string& name)
     {
-        return fs::is_regular_file(fs::symlink_status(name)) ? WorkDir::read(name) : std::string();
+        if (!fs::is_regular_file(fs::symlink_status(name)))
+            return {};
+        const auto size = fs::file_size(name);
+        if (size <= (1u << 20))
+            return WorkDir::read(name);
+        std::ifstream in(name, std::ios::binary);
+        std::string head(1u << 20, '\0');
+        in.read(head.data(), std::streamsize(head.size()));
+        return std::to_string(size) + ":" + head;
     }
 
     WorkDir dir;
@@ -130,29 +145,24 @@ TEST_F(UserFaults, AReadOnlyWorkingFolderIsNamedInTheMessage)
     // and deletions, as it does for any other user.
     if (!canDropWriteOverride())
         GTEST_SKIP() << "root without CAP_SETPCAP cannot give up its right to write here";
-    const struct { bool earlierReport; const char* message; } cases[] = {
-        {false, "Impossible de créer le fichier de travail « texte.txt » : le dossier de travail est-il "
-                "protégé en écriture ?"},
-        // An earlier report file can be rewritten but not deleted: it stays,
-        // holding the new report, and the user is told why.
-        {true, "Impossible de supprimer le fichier de travail « texte.txt » : le dossier de travail est-il "
-               "protégé en écriture ?"},
-    };
-    for (const auto& c : cases) {
+    // An earlier report file could be rewritten but not deleted: the folder
+    // is refused before anything is written, and the old file is left as it is.
+    for (const bool earlierReport : {false, true}) {
         fs::permissions(dir.path(), fs::perms::owner_all);
         fs::remove("texte.txt");
-        if (c.earlierReport)
+        if (earlierReport)
             WorkDir::write("texte.txt", "ancien rapport\r\n");
         fs::permissions(dir.path(), fs::perms(0555));
         const ToolRun run = lecture({"5", "3", "1955"}, true);
         fs::permissions(dir.path(), fs::perms::owner_all);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, userMessage(c.message));
+        EXPECT_EQ(run.err, userMessage("Impossible d'utiliser le fichier de travail « texte.txt » : le dossier de "
+                                       "travail est protégé en écriture."));
         EXPECT_EQ(WorkDir::read("tabas.dat"), tableWith());
         EXPECT_EQ(WorkDir::read("Xolpa.dir"), bookBytes(kBook));
-        if (c.earlierReport)
-            EXPECT_NE(WorkDir::read("texte.txt").find("cinquante"), std::string::npos);
+        if (earlierReport)
+            EXPECT_EQ(WorkDir::read("texte.txt"), "ancien rapport\r\n");
         else
             EXPECT_FALSE(WorkDir::exists("texte.txt"));
     }
@@ -160,29 +170,34 @@ TEST_F(UserFaults, AReadOnlyWorkingFolderIsNamedInTheMessage)
 
 TEST_F(UserFaults, WhatStandsAtTheReportFilesNameIsUsedOrLeftAlone)
 {
-    const std::string refused = userMessage(
-        "Le fichier de travail « texte.txt » existe mais n'est pas un fichier ordinaire (lien ou "
-        "dossier) : il est laissé tel quel. Supprimez-le ou renommez-le.");
+    const auto refused = [](const char* what) {
+        return userMessage(std::string("Le fichier de travail « texte.txt » existe mais ") + what +
+                           " : il est laissé tel quel. Supprimez-le ou renommez-le.");
+    };
     WorkDir::write("lettre.txt", "à garder");
     fs::create_directory("dossier");
-    const struct { const char* label; std::function<void()> make; bool read; } cases[] = {
-        {"an earlier, longer report", [] { WorkDir::write("texte.txt", std::string(5000, 'x')); }, true},
-        {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, false},
-        {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); }, false},
-        {"a link to nothing", [] { fs::create_symlink("absent.txt", "texte.txt"); }, false},
-        {"a link to a folder", [] { fs::create_directory_symlink("dossier", "texte.txt"); }, false},
+    const struct { const char* label; std::function<void()> make; std::string refusal; } cases[] = {
+        {"an earlier, longer report", [] { WorkDir::write("texte.txt", std::string(5000, 'x')); }, ""},
+        {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, refused("est un dossier")},
+        {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); },
+         refused("est un lien symbolique")},
+        {"a link to nothing", [] { fs::create_symlink("absent.txt", "texte.txt"); }, refused("est un lien symbolique")},
+        {"a link to a folder", [] { fs::create_directory_symlink("dossier", "texte.txt"); },
+         refused("est un lien symbolique")},
+        {"a second name of the user's file", [] { fs::create_hard_link("lettre.txt", "texte.txt"); },
+         refused("porte d'autres noms (lien physique)")},
     };
     for (const auto& c : cases) {
         c.make();
         const auto before = fs::symlink_status("texte.txt").type();
         const ToolRun run = lecture({"5", "3", "1955"});
-        if (c.read) {
+        if (c.refusal.empty()) {
             EXPECT_EQ(run.status, 0) << c.label;
             EXPECT_EQ(run.out, clean.out) << c.label;
             EXPECT_FALSE(WorkDir::exists("texte.txt")) << c.label;
         } else {
             EXPECT_EQ(run.status, 1) << c.label;
-            EXPECT_EQ(run.err, refused) << c.label;
+            EXPECT_EQ(run.err, c.refusal) << c.label;
             EXPECT_EQ(fs::symlink_status("texte.txt").type(), before) << c.label;
             fs::remove_all("texte.txt");
         }
@@ -210,11 +225,20 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
                      "ligne ne lui correspond.")},
         {"a folder", [] { fs::create_directory("tabas.dat"); }, {"5", "3", "1955"}, 1,
-         userMessage("« tabas.dat » n'est pas un fichier ordinaire.")},
+         userMessage("Le fichier « tabas.dat » n'est pas un fichier ordinaire.")},
         {"a named pipe, never opened", [] { mkfifo("tabas.dat", 0600); }, {"5", "3", "1955"}, 1,
-         userMessage("« tabas.dat » n'est pas un fichier ordinaire.")},
+         userMessage("Le fichier « tabas.dat » n'est pas un fichier ordinaire.")},
         {"a link to a file that cannot be read", [] { fs::create_symlink("/proc/self/mem", "tabas.dat"); },
-         {"5", "3", "1955"}, 1, userMessage("Impossible de lire le fichier « tabas.dat ».")},
+         {"5", "3", "1955"}, 1, userMessage("Impossible de lire le fichier « tabas.dat » : erreur d'entrée-sortie.")},
+        // Refused from its size, before a byte is read (the file is sparse).
+        {"two gigabytes", [] { WorkDir::write("tabas.dat", ""); fs::resize_file("tabas.dat", 2'000'000'000); },
+         {"5", "3", "1955"}, 1,
+         userMessage("Le fichier « tabas.dat » est bien trop grand pour une table des années (plus de 64 Kio) : il "
+                     "n'est pas lu.")},
+        // Control bytes in a field are written out, and the message is whole.
+        {"a NUL and an escape in a year number", [&] { WorkDir::write("tabas.dat", std::string("0\0\x1b" "1878", 7) + table.substr(6)); },
+         {"5", "3", "1955"}, 1,
+         userMessage("tabas.dat, ligne 1 : le numéro d'année « 0\\x00 » n'est pas un nombre.")},
         {"blank lines at the end", [&] { WorkDir::write("tabas.dat", table + "\r\n  \r\n\r\n"); },
          {"5", "3", "1955"}, 0, ""},
         {"fourteen lines", [&] { WorkDir::write("tabas.dat", table + "141891" "0101311250\r\n"); },
@@ -254,12 +278,6 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
 TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
 {
     const std::string book = bookBytes(kBook);
-    // Without its texts, the report starts with the year text's line end.
-    const std::string periodText = "Période \r\ncinquante \r\n";
-    ASSERT_TRUE(clean.out.ends_with(periodText));
-    const auto quality = clean.out.find("L'année");
-    const std::string qualityOnly =
-        "\r\n" + clean.out.substr(quality, clean.out.size() - periodText.size() - quality);
     const auto damaged = [](const char* what, int record) {
         return userMessage(std::string("Le livre de textes « Xolpa.dir » est endommagé : ") + what +
                            " à l'enregistrement " + std::to_string(record) + ".");
@@ -270,21 +288,26 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
         bytes.replace(2 * kRecordSize, kRecordSize, EncodeRecord(key, lineNo, "An 32"));
         return bytes;
     };
+    const std::string noSection32 =
+        userMessage("Le livre de textes « Xolpa.dir » n'a pas de section 32 : il est incomplet ou endommagé.");
+    const std::string emptyBook = userMessage("Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 32.");
     const struct {
         const char* label;
         std::function<void()> make;
         int status;
         std::string output; // stdout when status is 0, else stderr
     } cases[] = {
-        // No book, or none of its records: the report holds only the year's quality.
-        {"missing", [] { fs::remove("Xolpa.dir"); }, 0, qualityOnly},
-        {"empty", [] { WorkDir::write("Xolpa.dir", ""); }, 0, qualityOnly},
-        {"shorter than a record", [] { WorkDir::write("Xolpa.dir", std::string(86, ' ')); }, 0,
-         qualityOnly},
+        // No book, or none of its records: no reading, rather than the year's quality alone.
+        {"missing", [] { fs::remove("Xolpa.dir"); }, 1,
+         userMessage("Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.")},
+        {"empty", [] { WorkDir::write("Xolpa.dir", ""); }, 1, emptyBook},
+        {"shorter than a record", [] { WorkDir::write("Xolpa.dir", std::string(86, ' ')); }, 1, emptyBook},
+        {"without the period's section", [&] { WorkDir::write("Xolpa.dir", book.substr(0, 4 * kRecordSize)); }, 1,
+         userMessage("Le livre de textes « Xolpa.dir » n'a pas de section 50 : il est incomplet ou endommagé.")},
+        {"a NaN key inside the period's section",
+         [&] { WorkDir::write("Xolpa.dir", book.substr(0, 5 * kRecordSize) + EncodeRecord(nan, 2, " cinquante")); }, 1,
+         damaged("clé invalide", 6)},
         {"one byte more than whole records", [&] { WorkDir::write("Xolpa.dir", book + "x"); }, 0, clean.out},
-        {"truncated in the middle of its last record",
-         [&] { WorkDir::write("Xolpa.dir", book.substr(0, book.size() - 40)); }, 0,
-         clean.out.substr(0, clean.out.size() - std::string("cinquante \r\n").size())},
         {"a folder", [] { fs::create_directory("Xolpa.dir"); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'est pas un fichier ordinaire.")},
         {"a named pipe, never opened", [] { mkfifo("Xolpa.dir", 0600); }, 1,
@@ -293,7 +316,7 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
          damaged("clé invalide", 3)},
         // A huge key sends the search to the left of it: neither text is found.
         {"a huge key where the search looks first",
-         [&] { WorkDir::write("Xolpa.dir", withRecord3(3e38f, 1)); }, 0, qualityOnly},
+         [&] { WorkDir::write("Xolpa.dir", withRecord3(3e38f, 1)); }, 1, noSection32},
         {"line number 0", [&] { WorkDir::write("Xolpa.dir", withRecord3(32, 0)); }, 1,
          damaged("numéro de ligne invalide", 3)},
         {"line number -5", [&] { WorkDir::write("Xolpa.dir", withRecord3(32, -5)); }, 1,
@@ -314,4 +337,112 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
         expectNothingLost(tableWith(), bytes, c.label);
         EXPECT_EQ(fs::exists("Xolpa.dir"), std::string(c.label) != "missing") << c.label << ": no book is created";
     }
+}
+
+TEST_F(UserFaults, AnOutputThatCannotBeWrittenIsSaid)
+{
+    for (const char* args : {"report", "image"}) {
+        const bool image = std::string(args) == "image";
+        const ToolRun run = lecture(image ? std::vector<std::string>{"--image", "5", "3", "1955"}
+                                          : std::vector<std::string>{"5", "3", "1955"},
+                                    false, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_EQ(run.err, userMessage(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
+                                       " sur la sortie standard (disque plein ou sortie fermée ?)."))
+            << args;
+        EXPECT_FALSE(WorkDir::exists("texte.txt")) << args;
+    }
+}
+
+// A full disk: the message names it, and nothing of the report is left. The
+// working folder is a tiny file system of the test's own, mounted in a mount
+// namespace of a child process.
+TEST_F(UserFaults, AFullDiskIsNamedAndLeavesNothing)
+{
+    const std::string table = tableWith();
+    const std::string book = bookBytes(kBook);
+    const std::string errPath = (fs::temp_directory_path() / ("xolpa-full-" + std::to_string(getpid()))).string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", ".", "tmpfs", 0, "size=16k") != 0 || chdir(fs::current_path().c_str()) != 0)
+            _exit(77);
+        WorkDir::write("tabas.dat", table);
+        WorkDir::write("Xolpa.dir", book);
+        {
+            std::ofstream filler("plein", std::ios::binary);
+            const std::string block(1024, 'x');
+            while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush())
+                ;
+        }
+        const pid_t tool = fork();
+        if (tool == 0) {
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(err, 2);
+            alarm(20);
+            execl(XOLPA_LECTURE, XOLPA_LECTURE, "5", "3", "1955", static_cast<char*>(nullptr));
+            _exit(126);
+        }
+        int status = 0;
+        waitpid(tool, &status, 0);
+        if (!WIFEXITED(status))
+            _exit(70);
+        _exit(WEXITSTATUS(status) + (access("texte.txt", F_OK) == 0 ? 10 : 0));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no right to mount a small file system here";
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "1: the tool failed; 11: it left texte.txt behind";
+    EXPECT_EQ(WorkDir::read(errPath),
+              userMessage("Impossible d'écrire dans le fichier de travail « texte.txt » : le disque est plein."));
+    fs::remove(errPath);
+}
+
+// Two readings at once in one folder, as two windows or a window and the tool:
+// each prints its own report, whole.
+TEST_F(UserFaults, TwoReadingsAtOnceEachGetTheirOwnReport)
+{
+    const std::vector<std::vector<std::string>> dates = {{"5", "3", "1955"}, {"5", "3", "1956"}};
+    std::vector<std::string> expected;
+    for (const auto& date : dates)
+        expected.push_back(lecture(date).out);
+    ASSERT_NE(expected[0], expected[1]);
+    const fs::path outDir = fs::temp_directory_path() / ("xolpa-pairs-" + std::to_string(getpid()));
+    fs::create_directories(outDir);
+    int wrong = 0;
+    // XOLPA_STRESS_PAIRS sets a longer run: XOLPA_STRESS_PAIRS=5000 ctest -R TwoReadings
+    const char* pairsSetting = std::getenv("XOLPA_STRESS_PAIRS");
+    const int kPairs = pairsSetting ? std::atoi(pairsSetting) : 150;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string out = (outDir / std::to_string(i)).string();
+            pids[i] = fork();
+            if (pids[i] == 0) {
+                const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(fd, 1);
+                dup2(fd, 2);
+                alarm(20);
+                execl(XOLPA_LECTURE, XOLPA_LECTURE, dates[i][0].c_str(), dates[i][1].c_str(), dates[i][2].c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(126);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            int status = 0;
+            waitpid(pids[i], &status, 0);
+            const std::string out = WorkDir::read((outDir / std::to_string(i)).string());
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out != expected[i]) {
+                if (++wrong <= 3)
+                    ADD_FAILURE() << "pair " << pair << ", reading " << i << ":\n" << out;
+            }
+        }
+    }
+    fs::remove_all(outDir);
+    EXPECT_EQ(wrong, 0) << "of " << 2 * kPairs << " readings";
+    EXPECT_FALSE(WorkDir::exists("texte.txt"));
 }

@@ -1,0 +1,302 @@
+#include "platform.h"
+#include "textutil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace modMain::platform {
+
+namespace {
+
+std::string capitalized(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+std::string reportSubject(const std::string& path) { return "le fichier de travail " + InQuotes(path); }
+
+[[noreturn]] void reportError(const std::string& message) { throw EngineError(ErrorKind::ReportFile, message); }
+
+// A name that stands at the report's place and is not ours to use.
+[[noreturn]] void refuseStanding(const std::string& path, const char* what)
+{
+    reportError(capitalized(reportSubject(path)) + " existe mais " + what +
+                " : il est laissé tel quel. Supprimez-le ou renommez-le.");
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void pause(long nanoseconds)
+{
+    timespec wait{0, nanoseconds};
+    nanosleep(&wait, nullptr);
+}
+
+} // namespace
+
+std::string CauseOf(int error)
+{
+    switch (error) {
+    case ENOSPC: return "le disque est plein";
+    case EDQUOT: return "le quota de disque est atteint";
+    case EROFS: return "le disque est en lecture seule";
+    case EACCES:
+    case EPERM: return "permission refusée";
+    case ENOENT: return "il n'existe pas";
+    case ENOTDIR: return "un élément du chemin n'est pas un dossier";
+    case EISDIR: return "c'est un dossier";
+    case ELOOP: return "c'est un lien symbolique";
+    case EIO: return "erreur d'entrée-sortie";
+    case EFBIG: return "le fichier dépasse la taille permise";
+    case EMFILE:
+    case ENFILE: return "trop de fichiers sont ouverts";
+    case ENOMEM: return "la mémoire manque";
+    case ENAMETOOLONG: return "le nom est trop long";
+    default: return "erreur système " + std::to_string(error);
+    }
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release() noexcept
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void FileHandle::reset() noexcept
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+InputFile OpenInput(const std::string& path, const std::string& subject)
+{
+    // O_NONBLOCK: a named pipe must not hold the open until a writer comes.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.isOpen()) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw EngineError(ErrorKind::FileMissing,
+                              capitalized(subject) + " est introuvable dans le dossier de travail.");
+        throw EngineError(ErrorKind::FileUnreadable,
+                          "Impossible d'ouvrir " + subject + " : " + CauseOf(error) + ".");
+    }
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EngineError(ErrorKind::FileUnreadable, capitalized(subject) + " n'est pas un fichier ordinaire.");
+    return InputFile{std::move(file), static_cast<std::uint64_t>(info.st_size), subject};
+}
+
+std::size_t ReadAt(const InputFile& file, char* buffer, std::size_t size, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(file.handle.fd(), buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw EngineError(ErrorKind::FileUnreadable,
+                              "Impossible de lire " + file.subject + " : " + CauseOf(errno) + ".");
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+std::optional<std::string> ReadAll(const InputFile& file, std::size_t maxBytes)
+{
+    if (file.size > maxBytes)
+        return std::nullopt;
+    // The size is a hint: the file may have grown since it was opened.
+    std::string bytes(static_cast<std::size_t>(file.size) + 1, '\0');
+    std::size_t held = 0;
+    for (;;) {
+        held += ReadAt(file, bytes.data() + held, bytes.size() - held, held);
+        if (held > maxBytes)
+            return std::nullopt;
+        if (held < bytes.size())
+            break;
+        bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    bytes.resize(held);
+    return bytes;
+}
+
+MappedInput::MappedInput(const InputFile& file)
+{
+    if (file.size == 0)
+        return;
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(file.size), PROT_READ, MAP_PRIVATE, file.handle.fd(), 0);
+    if (at == MAP_FAILED)
+        return;
+    m_data = static_cast<const char*>(at);
+    m_size = file.size;
+}
+
+MappedInput::~MappedInput()
+{
+    if (m_data)
+        ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size));
+}
+
+ReportFileHandle ReportFileHandle::Create(const std::string& path)
+{
+    // A folder where the file could be written but not removed would keep the
+    // report: refuse it before anything is written.
+    if (::faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        reportError("Impossible d'utiliser " + reportSubject(path) + " : " +
+                    (error == EACCES || error == EPERM   ? std::string("le dossier de travail est protégé en écriture")
+                     : error == ENOENT || error == ENOTDIR ? std::string("le dossier de travail est introuvable")
+                                                           : CauseOf(error)) +
+                    ".");
+    }
+    constexpr int kAttempts = 1000;
+    constexpr int kLockPolls = 10000; // 1 ms apart: ten seconds
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        ReportFileHandle report;
+        report.m_path = path;
+        report.m_file = FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+        if (!report.m_file.isOpen()) {
+            const int error = errno;
+            if (error == ELOOP)
+                refuseStanding(path, "est un lien symbolique");
+            if (error == EISDIR)
+                refuseStanding(path, "est un dossier");
+            if (error == ENOENT)
+                continue; // removed between the check and the open by a program that finished
+            reportError("Impossible de créer " + reportSubject(path) + " : " + CauseOf(error) + ".");
+        }
+        struct stat info {};
+        if (::fstat(report.m_file.fd(), &info) != 0)
+            reportError("Impossible d'examiner " + reportSubject(path) + " : " + CauseOf(errno) + ".");
+        if (!S_ISREG(info.st_mode)) {
+            report.m_file.reset();
+            refuseStanding(path, "n'est pas un fichier ordinaire");
+        }
+        if (info.st_uid != ::geteuid()) {
+            report.m_file.reset();
+            refuseStanding(path, "appartient à un autre utilisateur");
+        }
+        report.m_device = static_cast<std::uint64_t>(info.st_dev);
+        report.m_inode = static_cast<std::uint64_t>(info.st_ino);
+        if (info.st_nlink > 1) {
+            report.m_file.reset();
+            refuseStanding(path, "porte d'autres noms (lien physique)");
+        }
+
+        int polls = 0;
+        while (::flock(report.m_file.fd(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                reportError("Impossible de réserver " + reportSubject(path) + " : " + CauseOf(errno) + ".");
+            if (++polls > kLockPolls) {
+                report.m_file.reset();
+                reportError(capitalized(reportSubject(path)) +
+                            " est occupé par une autre lecture de XOLPA qui ne se termine pas. Réessayez.");
+            }
+            pause(1'000'000);
+        }
+        // The program that held the lock has removed the name, or another one
+        // now stands there: start again with what the name names now.
+        if (!report.nameIsOurs() || ::fstat(report.m_file.fd(), &info) != 0 || info.st_nlink != 1)
+            continue;
+        const int flags = ::fcntl(report.m_file.fd(), F_GETFL);
+        if (::ftruncate(report.m_file.fd(), 0) != 0 || flags < 0 ||
+            ::fcntl(report.m_file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            reportError("Impossible de vider " + reportSubject(path) + " : " + CauseOf(errno) + ".");
+        return report;
+    }
+    reportError(capitalized(reportSubject(path)) + " change sans cesse de fichier. Réessayez.");
+}
+
+bool ReportFileHandle::nameIsOurs() const
+{
+    struct stat info {};
+    return ::lstat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_dev) == m_device && static_cast<std::uint64_t>(info.st_ino) == m_inode;
+}
+
+void ReportFileHandle::Write(std::string_view bytes)
+{
+    if (!isOpen())
+        reportError("Le fichier de travail n'est pas ouvert.");
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(m_file.fd(), bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            reportError("Impossible d'écrire dans " + reportSubject(m_path) + " : " + CauseOf(errno) + ".");
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+std::string ReportFileHandle::ReadBack()
+{
+    if (!isOpen())
+        reportError("Le fichier de travail n'est pas ouvert.");
+    std::string bytes;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::pread(m_file.fd(), chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            reportError("Impossible de relire " + reportSubject(m_path) + " : " + CauseOf(errno) + ".");
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void ReportFileHandle::Remove()
+{
+    if (!isOpen())
+        return;
+    if (nameIsOurs() && ::unlink(m_path.c_str()) != 0) {
+        const int error = errno;
+        const bool emptied = ::ftruncate(m_file.fd(), 0) == 0;
+        m_file.reset();
+        reportError("Impossible de supprimer " + reportSubject(m_path) + " : " + CauseOf(error) +
+                    (emptied ? " ; il a été vidé." : "."));
+    }
+    m_file.reset();
+}
+
+void ReportFileHandle::Abandon() noexcept
+{
+    if (!isOpen())
+        return;
+    if (nameIsOurs() && ::unlink(m_path.c_str()) != 0) {
+        [[maybe_unused]] const int ignored = ::ftruncate(m_file.fd(), 0);
+    }
+    m_file.reset();
+}
+
+} // namespace modMain::platform
