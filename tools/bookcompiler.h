@@ -8,12 +8,12 @@
 // other on new lines.
 //
 // Book: sections in ascending order of code, lines numbered 1, 2, 3 ... in each
-// section, text in Windows-1252, wrapped at blanks (code 32; never at a
-// no-break space) to at most 79 characters. A
-// paragraph's first book line carries its mark in the first character: none
-// for the section's first paragraph, a blank for a paragraph that follows
-// directly, "µ" for one that follows an empty line. Continuation lines carry no
-// mark, so none may begin with a blank or "µ".
+// section, text in Windows-1252, wrapped at blanks (code 32, never at a
+// no-break space) to at most 79 characters. A paragraph's first book line
+// carries its mark in the first character: none for the section's first
+// paragraph, a blank for a paragraph that follows directly, "µ" for one that
+// follows an empty line. Continuation lines carry no mark, so none may begin
+// with a blank or "µ".
 //
 // Everything works in memory, so that it can be tested and fuzzed without
 // files; the tool xolpa-livre reads the folder and writes the book.

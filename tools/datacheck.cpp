@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -204,8 +204,8 @@ void checkRows(DataCheck& check, CodeUse& codes)
 
 std::string bookLinePlace(const modMain::BookRecord& record)
 {
-    const std::string section =
-        isWhole(record.Key) && record.Key >= 0 && record.Key < 100 ? sectionName(int(record.Key)) : number(record.Key);
+    const bool code = isWhole(record.Key) && record.Key >= 0 && record.Key < 100;
+    const std::string section = code ? sectionName(int(record.Key)) : number(record.Key);
     return std::string(kBook) + ", section " + section + ", ligne " + number(record.LineNo);
 }
 
@@ -231,7 +231,8 @@ void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& r
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         std::string_view text = records[i].Text;
-        const bool mark = !text.empty() && (text.front() == ' ' || text.front() == modMain::kParagraphAfterBlankLine);
+        const bool mark =
+            !text.empty() && (text.front() == ' ' || text.front() == modMain::kParagraphAfterBlankLine);
         if (i == 0 || mark || records[i].Key != records[i - 1].Key)
             flush();
         else
