@@ -65,13 +65,34 @@ std::string convertLine(std::string_view utf8, int lineNo)
             throw Refusal{lineNo, column,
                           "caractère " + modMain::InQuotes(character) +
                               " impossible à écrire en Windows-1252 (remplacez-le, par exemple "
-                              "une espace insécable fine par une espace)"};
+                              "une espace fine insécable par une espace insécable)"};
         throw Refusal{lineNo, column, "texte UTF-8 invalide"};
     }
     for (std::size_t i = 0; i < bytes->size(); ++i)
         if (const char* name = controlName(static_cast<unsigned char>((*bytes)[i])))
             throw Refusal{lineNo, static_cast<int>(i) + 1, std::string("la ligne contient ") + name};
     return *bytes;
+}
+
+constexpr char kNoBreakSpace = '\xA0';
+constexpr char kOpeningQuote = '\xAB';
+constexpr char kClosingQuote = '\xBB';
+
+// A few words of text around offset at, in UTF-8, "…" where the text goes on.
+std::string excerpt(std::string_view cp1252, std::size_t at)
+{
+    constexpr std::size_t kReach = 16;
+    std::size_t first = at > kReach ? at - kReach : 0;
+    std::size_t last = std::min(at + kReach, cp1252.size());
+    // Whole words only, unless a word alone is longer than the reach.
+    if (first > 0)
+        if (const auto blank = cp1252.find(' ', first); blank < at)
+            first = blank + 1;
+    if (last < cp1252.size())
+        if (const auto blank = cp1252.rfind(' ', last); blank != std::string_view::npos && blank > at)
+            last = blank;
+    return (first > 0 ? "…" : "") + modMain::Cp1252ToUtf8(cp1252.substr(first, last - first)) +
+           (last < cp1252.size() ? "…" : "");
 }
 
 enum class Mark { None, NewLine, AfterEmptyLine };
@@ -160,6 +181,8 @@ std::vector<std::string> sectionLines(std::string_view content)
                           : previousEmpty ? Mark::AfterEmptyLine
                                           : Mark::NewLine;
         wrapParagraph(text, mark, lineNo, lines);
+        if (const auto loose = FindLooseBlanks(text); !loose.empty())
+            throw Refusal{lineNo, static_cast<int>(loose.front().blank) + 1, loose.front().message};
         sawParagraph = true;
         previousEmpty = false;
     }
@@ -174,6 +197,33 @@ std::string SourceFault::toString() const
     if (column > 0)
         out += std::to_string(column) + ":";
     return out + " " + message;
+}
+
+std::vector<LooseBlank> FindLooseBlanks(std::string_view text)
+{
+    std::vector<LooseBlank> found;
+    const auto add = [&](std::size_t blank, std::size_t mark, const std::string& what) {
+        found.push_back({blank, mark,
+                         "espace ordinaire " + what + " dans " + modMain::InQuotes(excerpt(text, blank)) +
+                             " : il faut une espace insécable (U+00A0)"});
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ')
+            continue;
+        const char before = i > 0 ? text[i - 1] : '\0';
+        const char after = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (after == ';' || after == ':' || after == '!' || after == '?')
+            add(i, i + 1, "avant " + modMain::InQuotes(std::string(1, after)));
+        else if (after == kClosingQuote)
+            add(i, i + 1, "avant le guillemet fermant");
+        else if (before == kOpeningQuote)
+            add(i, i - 1, "après le guillemet ouvrant");
+        else if (after == kNoBreakSpace)
+            add(i, i + 1, "collée à une espace insécable");
+        else if (before == kNoBreakSpace)
+            add(i, i - 1, "collée à une espace insécable");
+    }
+    return found;
 }
 
 std::optional<int> SectionCodeOfName(std::string_view name)

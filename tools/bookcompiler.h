@@ -8,11 +8,12 @@
 // other on new lines.
 //
 // Book: sections in ascending order of code, lines numbered 1, 2, 3 ... in each
-// section, text in Windows-1252, wrapped at blanks to at most 79 characters. A
-// paragraph's first book line carries its mark in the first character: none
-// for the section's first paragraph, a blank for a paragraph that follows
-// directly, "µ" for one that follows an empty line. Continuation lines carry no
-// mark, so none may begin with a blank or "µ".
+// section, text in Windows-1252, wrapped at blanks (code 32, never at a
+// no-break space) to at most 79 characters. A paragraph's first book line
+// carries its mark in the first character: none for the section's first
+// paragraph, a blank for a paragraph that follows directly, "µ" for one that
+// follows an empty line. Continuation lines carry no mark, so none may begin
+// with a blank or "µ".
 //
 // Everything works in memory, so that it can be tested and fuzzed without
 // files; the tool xolpa-livre reads the folder and writes the book.
@@ -54,6 +55,19 @@ struct CompiledBook {
 
     bool ok() const { return faults.empty(); }
 };
+
+// A blank (code 32) where French typography wants a no-break space (code A0
+// in Windows-1252): before ; : ! ? and the closing quote », after the opening
+// quote «, or touching a no-break space. A no-break space binds the words on
+// either side into one, so a line of the book never ends or starts there.
+struct LooseBlank {
+    std::size_t blank = 0; // offset of the blank
+    std::size_t mark = 0;  // offset of the sign it touches
+    std::string message;   // French, names the sign and quotes the text around it
+};
+
+// Every loose blank of a Windows-1252 text, in order.
+std::vector<LooseBlank> FindLooseBlanks(std::string_view cp1252);
 
 // Section code (0 to 99) of a source file name "NN-nom.txt", or nothing when
 // the name does not have that form.

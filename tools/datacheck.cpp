@@ -1,12 +1,15 @@
 #include "datacheck.h"
 
+#include "bookcompiler.h"
 #include "bookrecord.h"
 #include "modMain.h"
 #include "textutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -199,6 +202,52 @@ void checkRows(DataCheck& check, CodeUse& codes)
     check.periodCodes = static_cast<int>(codes.size());
 }
 
+std::string bookLinePlace(const modMain::BookRecord& record)
+{
+    const bool code = isWhole(record.Key) && record.Key >= 0 && record.Key < 100;
+    const std::string section = code ? sectionName(int(record.Key)) : number(record.Key);
+    return std::string(kBook) + ", section " + section + ", ligne " + number(record.LineNo);
+}
+
+// Blanks where a no-break space belongs, looked for in each paragraph as the
+// reading joins its lines (each line trimmed, one blank between lines), so
+// that a line starting with ";" or ending with "«" is caught too. A fault is
+// placed on the line that holds the sign.
+void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& records)
+{
+    std::string paragraph;
+    std::vector<std::pair<std::size_t, std::size_t>> starts; // offset in paragraph, record index
+    int faults = 0;
+    const auto flush = [&] {
+        for (const LooseBlank& loose : FindLooseBlanks(paragraph)) {
+            if (++faults > kRecordFaultsListed)
+                continue;
+            const auto it = std::upper_bound(starts.begin(), starts.end(),
+                                             std::pair{loose.mark, std::numeric_limits<std::size_t>::max()});
+            check.faults.push_back(bookLinePlace(records[std::prev(it)->second]) + " : " + loose.message + ".");
+        }
+        paragraph.clear();
+        starts.clear();
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::string_view text = records[i].Text;
+        const bool mark =
+            !text.empty() && (text.front() == ' ' || text.front() == modMain::kParagraphAfterBlankLine);
+        if (i == 0 || mark || records[i].Key != records[i - 1].Key)
+            flush();
+        else
+            paragraph += ' ';
+        if (!text.empty() && text.front() == modMain::kParagraphAfterBlankLine)
+            text.remove_prefix(1);
+        starts.emplace_back(paragraph.size(), i);
+        paragraph += modMain::TrimBlanks(text);
+    }
+    flush();
+    if (faults > kRecordFaultsListed)
+        check.faults.push_back(std::string(kBook) + " : " + std::to_string(faults - kRecordFaultsListed) +
+                               " autre(s) espace(s) ordinaire(s) à remplacer par une espace insécable.");
+}
+
 // Checks the book; returns the section keys it holds.
 std::set<double> checkBook(DataCheck& check, const fs::path& folder)
 {
@@ -234,9 +283,10 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
     double previousKey = 0;
     double expectedLine = 1;
     bool previousValid = false;
+    std::vector<modMain::BookRecord> records;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto record = modMain::DecodeRecord(
-            std::string_view(bytes).substr(i * modMain::kRecordSize, modMain::kRecordSize));
+        const auto& record = records.emplace_back(modMain::DecodeRecord(
+            std::string_view(bytes).substr(i * modMain::kRecordSize, modMain::kRecordSize)));
         const std::size_t recordNo = i + 1;
         const double key = record.Key;
         if (!isWhole(key)) {
@@ -262,6 +312,7 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
         check.faults.push_back(std::string(kBook) + " : " +
                                std::to_string(recordFaults - kRecordFaultsListed) +
                                " autre(s) enregistrement(s) fautif(s).");
+    checkTypography(check, records);
     check.sections = static_cast<int>(keys.size());
     return keys;
 }

@@ -162,7 +162,7 @@ TEST(Compilateur, MarquesDeParagrapheClesEtNumerosDeLigne)
 TEST(Compilateur, LaLectureRendLesParagraphes)
 {
     const std::string long1 = longParagraph();
-    const std::string accents = "Où l’été « brûlant » s’achève — déjà ; œuvre… À bientôt !";
+    const std::string accents = "Où l’été «\u00A0brûlant\u00A0» s’achève — déjà\u00A0; œuvre… À bientôt\u00A0!";
     const std::vector<std::string> paragraphs = {"Titre du signe", long1, accents, long1 + " fin", "Dernier mot."};
     // Title, then directly the long paragraph, an empty line, two direct ones, an empty line.
     const std::string source = paragraphs[0] + "\n" + paragraphs[1] + "\n\n" + paragraphs[2] + "\n" +
@@ -176,6 +176,21 @@ TEST(Compilateur, LaLectureRendLesParagraphes)
     EXPECT_EQ(readBack(book.bytes, 12), expected);
     EXPECT_EQ(readBack(book.bytes, 0), "Avant \r\n");
     EXPECT_EQ(readBack(book.bytes, 33), "Après \r\n");
+}
+
+// A no-break space binds its neighbours like a letter: the line breaks before
+// "bc ;" as a whole, and the reading gives the no-break spaces back.
+TEST(Compilateur, UneEspaceInsecableNeCoupeJamaisLaLigne)
+{
+    const std::string a75(75, 'a');
+    const std::string rest = "bc\u00A0; «\u00A0dé\u00A0» fin";
+    const auto book = compileOne("01-a.txt", a75 + " " + rest + "\n");
+    ASSERT_TRUE(book.ok()) << book.faults.front().toString();
+    const auto records = recordsOf(book.bytes);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(lineText(records[0]), a75);
+    EXPECT_EQ(lineText(records[1]), rest);
+    EXPECT_EQ(readBack(book.bytes, 1), a75 + " " + rest + " \r\n");
 }
 
 TEST(Compilateur, AccepteUneLigneVideFinaleEtUnFichierSansFinDeLigne)
@@ -223,6 +238,14 @@ TEST(Compilateur, Refus)
         {"fichier de lignes vides", {{"01-a.txt", "\n\n"}}, "01-a.txt:1:", "fichier vide"},
         {"ligne vide au début", {{"01-a.txt", "\nTexte\n"}}, "01-a.txt:1:", "ligne vide en début"},
         {"deux lignes vides", {{"01-a.txt", "Un\n\n\nDeux\n"}}, "01-a.txt:3:", "deux lignes vides"},
+        // Where a no-break space belongs, an ordinary one would let a line start with the sign.
+        {"espace avant ;", {{"01-a.txt", "Titre\nLa pluie ; le vent\n"}}, "01-a.txt:2:9:", "espace ordinaire avant « ; » dans « La pluie ; le vent »"},
+        {"espace avant :", {{"01-a.txt", "Voici : rien\n"}}, "01-a.txt:1:6:", "avant « : »"},
+        {"espace avant !", {{"01-a.txt", "Enfin !\n"}}, "01-a.txt:1:6:", "avant « ! »"},
+        {"espace avant ?", {{"01-a.txt", "Quoi ?\n"}}, "01-a.txt:1:5:", "avant « ? »"},
+        {"espace après «", {{"01-a.txt", "Il dit « oui\u00A0»\n"}}, "01-a.txt:1:9:", "après le guillemet ouvrant"},
+        {"espace avant »", {{"01-a.txt", "Il dit «\u00A0oui »\n"}}, "01-a.txt:1:13:", "avant le guillemet fermant"},
+        {"espace collée à une insécable", {{"01-a.txt", "Mot \u00A0: fin\n"}}, "01-a.txt:1:4:", "collée à une espace insécable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

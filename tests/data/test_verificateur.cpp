@@ -34,7 +34,8 @@ struct Fixture {
                            "0101310601" "0107311202");
         std::vector<xolpa::SourceText> sources;
         for (const char* code : {"00", "01", "02", "30", "31", "32", "33", "40"})
-            sources.push_back({std::string(code) + "-section.txt", "Texte de la section " + std::string(code) + "\n"});
+            sources.push_back({std::string(code) + "-section.txt",
+                               "Section\u00A0: «\u00A0texte " + std::string(code) + "\u00A0»\u00A0!\n"});
         const auto book = xolpa::CompileBook(sources);
         for (std::size_t i = 0; i < book.bytes.size(); i += modMain::kRecordSize)
             records.push_back(book.bytes.substr(i, modMain::kRecordSize));
@@ -163,6 +164,23 @@ TEST(Verificateur, SignaleChaqueDefaut)
              f.records[f.recordOf(32) + 1] = modMain::EncodeRecord(32, 3, "suite");
          },
          {"Xolpa.dir, enregistrement 7 : numéro de ligne 3 dans la section 32, 2 attendu."}},
+        {"espace avant deux-points",
+         [](Fixture& f) { f.records[f.recordOf(1)] = modMain::EncodeRecord(1, 1, "Texte : suite"); },
+         {"Xolpa.dir, section 01, ligne 1 : espace ordinaire avant « : » dans « Texte : suite »"}},
+        {"ligne qui commence par un point-virgule",
+         [&](Fixture& f) {
+             lineOfTwo(f, 2);
+             f.records[f.recordOf(2) + 1] = modMain::EncodeRecord(2, 2, "; suite");
+         },
+         {"Xolpa.dir, section 02, ligne 2 : espace ordinaire avant « ; »"}},
+        {"ligne qui finit par un guillemet ouvrant",
+         [&](Fixture& f) {
+             f.records[f.recordOf(40)] = modMain::EncodeRecord(40, 1, "Il dit \xAB");
+             lineOfTwo(f, 40);
+             f.records[f.recordOf(40) + 1] = modMain::EncodeRecord(40, 2, "oui\xA0\xBB, puis \xA0?");
+         },
+         {"Xolpa.dir, section 40 (aide), ligne 1 : espace ordinaire après le guillemet ouvrant",
+          "Xolpa.dir, section 40 (aide), ligne 2 : espace ordinaire collée à une espace insécable"}},
         {"section qui ne commence pas à 1",
          [&](Fixture& f) { f.records[f.recordOf(33)] = modMain::EncodeRecord(33, 2, "x"); },
          {"Xolpa.dir, enregistrement 7 : numéro de ligne 2 dans la section 33, 1 attendu."}},
