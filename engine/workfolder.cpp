@@ -245,9 +245,12 @@ std::optional<fs::path> InstalledDataFolder(const fs::path& exe)
 
 fs::path UserWorkFolder()
 {
-    std::error_code ec;
+    // Another user's runtime folder is passed on by a shell that keeps the
+    // environment (su): working there would lock its owner out.
     const fs::path runtime = absoluteVariable("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && fs::is_directory(runtime, ec))
+    struct stat info {};
+    if (!runtime.empty() && ::stat(runtime.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid())
         return runtime / kFolderName;
     const fs::path state = absoluteVariable("XDG_STATE_HOME");
     if (!state.empty())

@@ -27,7 +27,8 @@ namespace modMain {
 std::optional<std::filesystem::path> InstalledDataFolder(const std::filesystem::path& exe);
 
 // The user's private work folder, from the environment: $XDG_RUNTIME_DIR/xolpa
-// when XDG_RUNTIME_DIR is an absolute path to a directory; otherwise
+// when XDG_RUNTIME_DIR is an absolute path to a directory of the user's;
+// otherwise
 // $XDG_STATE_HOME/xolpa when XDG_STATE_HOME is absolute; otherwise
 // ~/.local/state/xolpa ($HOME, else the account's home). Throws EngineError
 // when no home can be found. Creates nothing.

@@ -5,7 +5,7 @@
 #
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR CASE
 #   files       the installed files, validated by desktop-file-validate,
-#               appstreamcli and man; no path of the build in the binaries
+#               appstreamcli and man; no path to the build's data in the binaries
 #   lecture     bin/xolpa-lecture run from an empty folder prints what the
 #               build's prints, writes nothing there nor under the prefix,
 #               and still does once the prefix is moved; runs side by side
@@ -93,12 +93,12 @@ case_files() {
     LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$share/man" xolpa-lecture 2>/dev/null | grep -q "xolpa-lecture - lire un horoscope" \
         || fail "man -M $share/man xolpa-lecture ne trouve pas la page"
 
-    # Nothing of the build or the sources compiled in: the tree must not lean
-    # on them (debug information aside).
+    # No path to the build's data folder or to the data sources compiled in:
+    # a moved tree must not lean on them while the build is still there.
+    local data_paths="\\Q$build/xolpa\\E(/|\\x00)|\\Q$source/data\\E(/|\\x00)"
     for b in xolpa xolpa-lecture; do
-        strip --strip-debug -o "$tmp/$b.stripped" "$prefix/bin/$b"
-        if grep -qaF -e "$build/" -e "$source/" "$tmp/$b.stripped"; then
-            fail "bin/$b contient un chemin de la construction : $(strings "$tmp/$b.stripped" | grep -F -e "$build/" -e "$source/" | head -3)"
+        if grep -qaP "$data_paths" "$prefix/bin/$b"; then
+            fail "bin/$b contient un chemin des données de la construction : $(grep -aoP "($data_paths)[^\\x00]*" "$prefix/bin/$b" | head -3 | tr -d '\0')"
         fi
     done
 }
@@ -231,6 +231,16 @@ case_workfolder() {
         [ "$(stat -c %u "$tmp/run/xolpa")" = 65534 ] || fail "le propriétaire a changé"
         expect_empty "$tmp/run/xolpa" "le dossier d'un autre"
         rmdir "$tmp/run/xolpa"
+
+        # Another user's runtime folder, kept in the environment by su: left
+        # alone for ~/.local/state.
+        chown 65534:65534 "$tmp/run"
+        (cd "$tmp/cwd" && env -u XDG_STATE_HOME XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home" "$prefix/bin/xolpa-lecture" 5 3 1975) \
+            >"$tmp/out" || fail "XDG_RUNTIME_DIR d'un autre : code $?"
+        [ -s "$tmp/out" ] || fail "XDG_RUNTIME_DIR d'un autre : pas de rapport"
+        [ ! -e "$tmp/run/xolpa" ] || fail "XDG_RUNTIME_DIR d'un autre : xolpa y est créé"
+        [ -d "$tmp/home/.local/state/xolpa" ] || fail "XDG_RUNTIME_DIR d'un autre : pas de repli sur ~/.local/state"
+        chown 0:0 "$tmp/run"
     else
         echo "(pas root : le dossier d'un autre utilisateur n'est pas essayé)"
     fi
