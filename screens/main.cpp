@@ -1,6 +1,6 @@
-// XOLPA reads a horoscope from the tonalpohualli. Run it in the folder that
-// holds tabas.dat, Xolpa.dir and the pictures; screens/program.h tells how it
-// runs.
+// XOLPA reads a horoscope from the tonalpohualli. From the build, run it in the
+// folder that holds tabas.dat, Xolpa.dir and the pictures; installed, it finds
+// them beside itself (engine/workfolder.h). screens/program.h tells how it runs.
 #include "program.h"
 #include "toolkit.h"
 
@@ -9,6 +9,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Ties the windows to the desktop entry (Wayland's application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("fr.xolpa.Xolpa"));
     toolkit::initApplication();
     const int status = screens::run([] { QApplication::exec(); });
     // Forms unloaded by End go before the application does.

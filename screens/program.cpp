@@ -2,6 +2,7 @@
 #include "frmIntro.h"
 #include "modMain.h"
 #include "toolkit.h"
+#include "workfolder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@ namespace screens {
 int run(const std::function<void()>& eventLoop)
 {
     try {
+        modMain::EnterInstalledWorkFolder();
         modMain::Main([&] {
             frmIntro.load();
             eventLoop();

@@ -10,6 +10,8 @@ packages=(
     clang libclang-rt-14-dev
     fonts-linuxlibertine fonts-dejavu-core
     xvfb xauth
+    # the installation tests and the Debian package (cpack)
+    desktop-file-utils appstream dpkg-dev file man-db
 )
 
 missing=()

@@ -4,6 +4,7 @@
 // the name of the period's picture.
 #include "modMain.h"
 #include "textutil.h"
+#include "workfolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
 
     try {
         modMain::Horoscope result;
+        modMain::EnterInstalledWorkFolder();
         modMain::Main([&] { result = modMain::ReadHoroscope(*day, *month, args[2]); });
         const std::string out = image ? result.picture + "\n" : modMain::ReportText;
         std::fwrite(out.data(), 1, out.size(), stdout);
