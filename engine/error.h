@@ -21,6 +21,7 @@ enum class ErrorKind {
     SectionMissing, // the text book lacks a section that a text needs
     DateRefused,    // the date itself is outside what a reading accepts
     ReportFile,     // the work file texte.txt cannot be used
+    WorkFolder,     // the installed program's private folder cannot be used
 };
 
 class EngineError : public std::runtime_error {

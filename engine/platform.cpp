@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -163,6 +164,99 @@ MappedInput::~MappedInput()
 {
     if (m_data)
         ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size));
+}
+
+namespace {
+
+[[noreturn]] void folderError(const std::string& what, const std::string& path, int error)
+{
+    throw EngineError(ErrorKind::WorkFolder, what + " " + InQuotes(path) + " : " + CauseOf(error) + ".");
+}
+
+[[noreturn]] void refuseFolder(const std::string& path, const char* why)
+{
+    throw EngineError(ErrorKind::WorkFolder, "Le dossier de travail " + InQuotes(path) + " " + why +
+                                                 " : XOLPA refuse d'y travailler. Supprimez-le ou renommez-le, "
+                                                 "XOLPA recréera le dossier.");
+}
+
+void makeFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string parent = path.substr(0, slash);
+        struct stat info {};
+        if (::stat(parent.c_str(), &info) != 0)
+            makeFolder(parent);
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        folderError("Impossible de créer le dossier", path, errno);
+}
+
+} // namespace
+
+FileHandle OpenPrivateFolder(const std::string& path)
+{
+    for (bool created = false;; created = true) {
+        FileHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.isOpen()) {
+            struct stat info {};
+            if (::fstat(folder.fd(), &info) != 0)
+                folderError("Impossible d'examiner le dossier de travail", path, errno);
+            if (info.st_uid != ::geteuid())
+                refuseFolder(path, "appartient à un autre utilisateur");
+            if ((info.st_mode & 07777) != 0700 && ::fchmod(folder.fd(), 0700) != 0)
+                folderError("Impossible de rendre privé le dossier de travail", path, errno);
+            return folder;
+        }
+        const int error = errno;
+        if (error == ENOENT && !created) {
+            makeFolder(path);
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) {
+            if (S_ISLNK(info.st_mode))
+                refuseFolder(path, "est un lien symbolique");
+            if (!S_ISDIR(info.st_mode))
+                refuseFolder(path, "n'est pas un dossier");
+        }
+        folderError("Impossible d'ouvrir le dossier de travail", path, error);
+    }
+}
+
+void PlaceLink(const FileHandle& folder, const std::string& folderPath, const std::string& target,
+               const std::string& name)
+{
+    // Made under a name of this process, then renamed over the old one: a
+    // program starting beside this one finds either link, whole.
+    const std::string fresh = "." + name + "." + std::to_string(::getpid());
+    ::unlinkat(folder.fd(), fresh.c_str(), 0);
+    if (::symlinkat(target.c_str(), folder.fd(), fresh.c_str()) != 0 ||
+        ::renameat(folder.fd(), fresh.c_str(), folder.fd(), name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder.fd(), fresh.c_str(), 0);
+        folderError("Impossible de créer le lien " + InQuotes(name) + " dans le dossier de travail", folderPath,
+                    error);
+    }
+}
+
+void EnterFolder(const FileHandle& folder, const std::string& folderPath)
+{
+    if (::fchdir(folder.fd()) != 0)
+        folderError("Impossible d'entrer dans le dossier de travail", folderPath, errno);
+}
+
+bool IsOwnFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+std::string AccountHome()
+{
+    const passwd* account = ::getpwuid(::geteuid());
+    return account && account->pw_dir ? std::string(account->pw_dir) : std::string();
 }
 
 ReportFileHandle ReportFileHandle::Create(const std::string& path)

@@ -72,6 +72,27 @@ private:
     std::uint64_t m_size = 0;
 };
 
+// A folder of this user's alone, opened without following a link in its
+// place; created (mode 0700, with its missing parents, also 0700) when it does
+// not exist. A link, anything that is not a folder, or another user's folder
+// is refused (EngineError, kind WorkFolder) and left as it is; a mode other
+// than 0700 on our own folder is set back to 0700.
+FileHandle OpenPrivateFolder(const std::string& path);
+
+// Makes name in folder a symbolic link to target, in one step: a link or file
+// already there by that name is replaced, never left half made.
+void PlaceLink(const FileHandle& folder, const std::string& folderPath, const std::string& target,
+               const std::string& name);
+
+// Makes folder the working directory.
+void EnterFolder(const FileHandle& folder, const std::string& folderPath);
+
+// True when path is a folder owned by this user (links followed).
+bool IsOwnFolder(const std::string& path);
+
+// The home folder of this user's account, or an empty string.
+std::string AccountHome();
+
 // The work file of one text, texte.txt, held by this program alone from its
 // creation to its removal.
 //

@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the search reads at most floor(log2 N) + 1 records");
 
     if (!fromMemory.error.empty()) {
-        fuzz::require(modMain::ValidUtf8(fromMemory.error), "the message is UTF-8");
+        fuzz::requireCleanMessage(fromMemory.error, "book");
         fuzz::require(fromMemory.error.find("« Xolpa.dir »") != std::string::npos,
                       "the message names the book");
         fuzz::require(fromMemory.text.empty(), "an error shows no text");
@@ -170,9 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "the copy shows the run of records");
     }
     if (const auto section = sectionOfWellFormed(records, key)) {
-        fuzz::require(fromMemory.error.empty(), "a well-formed book is read without error");
-        fuzz::require(fromMemory.text == fuzz::readBack(fuzz::reportBytesOf(*section)),
-                      "a well-formed book gives the whole section, or nothing");
+        if (section->empty()) {
+            fuzz::require(fromMemory.error.find("pas de section") != std::string::npos,
+                          "a section a well-formed book lacks is an error");
+        } else {
+            fuzz::require(fromMemory.error.empty(), "a well-formed book is read without error");
+            fuzz::require(fromMemory.text == fuzz::readBack(fuzz::reportBytesOf(*section)),
+                          "a well-formed book gives the whole section");
+        }
     }
     return 0;
 }

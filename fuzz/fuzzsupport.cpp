@@ -82,6 +82,17 @@ void require(bool condition, std::string_view what)
     std::abort();
 }
 
+void requireCleanMessage(std::string_view message, std::string_view where)
+{
+    require(!message.empty(), std::string(where) + ": the message is not empty");
+    require(modMain::ValidUtf8(message), std::string(where) + ": the message is UTF-8");
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(message[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) < 0xA0;
+        require(byte >= 0x20 && byte != 0x7F && !c1, std::string(where) + ": the message holds no control character");
+    }
+}
+
 std::string fileBytes(const std::string& path)
 {
     std::error_code ec;

@@ -21,6 +21,11 @@ namespace fuzz {
 // Stops the run with a message on standard error when condition is false.
 void require(bool condition, std::string_view what);
 
+// Stops the run unless message is what a user may be shown: not empty, valid
+// UTF-8, and free of control characters (C0, DEL, C1), which data quoted in a
+// message must have written out.
+void requireCleanMessage(std::string_view message, std::string_view where);
+
 // Reads a regular file whole; an empty string when there is none or it cannot be read.
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);

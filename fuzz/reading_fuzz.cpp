@@ -100,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Main(nullptr);
         started = true;
     } catch (const EngineError& error) {
-        fuzz::require(*error.what() != '\0' && modMain::ValidUtf8(error.what()),
-                      "a start-up message is UTF-8 and not empty");
+        fuzz::requireCleanMessage(error.what(), "start-up");
     }
     if (started) {
         try {
@@ -112,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkReport(h);
             read = true;
         } catch (const EngineError& error) {
-            fuzz::require(*error.what() != '\0' && modMain::ValidUtf8(error.what()),
-                          "a reading message is UTF-8 and not empty");
+            fuzz::requireCleanMessage(error.what(), "reading");
             fuzz::require(ReportText.empty(), "a refused reading shows no report");
         }
     }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::require(fuzz::fileBytes(kYearTablePath) == bytes, "tabas.dat is left as it was");
     if (!afterFull.error.empty()) {
-        fuzz::require(modMain::ValidUtf8(afterFull.error), "the message is UTF-8");
+        fuzz::requireCleanMessage(afterFull.error, "year table");
         fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos,
                       "the message names the file");
     }

@@ -49,6 +49,16 @@ expect_empty() { # FOLDER WHAT
     fi
 }
 
+# The work folder holds links to the installed data, and nothing else: no
+# report file left behind, no link half made.
+expect_links_only() { # FOLDER WHAT
+    local other
+    other=$(find "$1" -mindepth 1 ! -type l -printf '%f ')
+    [ -z "$other" ] || fail "$2 contient autre chose que des liens : $other"
+    [ -L "$1/tabas.dat" ] && [ -L "$1/Xolpa.dir" ] || fail "$2 : les liens vers les données manquent"
+    [ -z "$(find "$1" -mindepth 1 -name '.*')" ] || fail "$2 : un lien à demi fait reste"
+}
+
 # ---------------------------------------------------------------------------
 case_files() {
     local id=fr.xolpa.Xolpa share=$prefix/share
@@ -139,7 +149,7 @@ compare_all() { # WHERE
         i=$((i + 1))
     done
     expect_empty "$tmp/cwd" "$1 : le dossier courant"
-    expect_empty "$tmp/run/xolpa" "$1 : le dossier de travail"
+    expect_links_only "$tmp/run/xolpa" "$1 : le dossier de travail"
 }
 
 case_lecture() {
@@ -163,19 +173,8 @@ case_lecture() {
         || fail "sans XDG_RUNTIME_DIR : code $?"
     cmp -s "$tmp/out" "$tmp/ref/0" || fail "sans XDG_RUNTIME_DIR : rapport différent"
     [ "$(stat -c %a "$tmp/home/.local/state/xolpa" 2>/dev/null)" = 700 ] || fail "~/.local/state/xolpa absent ou pas en 0700"
-    expect_empty "$tmp/home/.local/state/xolpa" "~/.local/state/xolpa"
+    expect_links_only "$tmp/home/.local/state/xolpa" "~/.local/state/xolpa"
     expect_empty "$tmp/cwd" "le dossier courant"
-
-    # The run folder of a dead process goes; that of a live one stays.
-    local dead live=$$
-    dead=$(sh -c 'echo $$')
-    mkdir -m 0700 "$tmp/run/xolpa/$dead" "$tmp/run/xolpa/$live"
-    ln -s "$prefix/share/xolpa/tabas.dat" "$tmp/run/xolpa/$dead/tabas.dat"
-    : >"$tmp/run/xolpa/$dead/texte.txt"
-    lecture 5 3 1975 || fail "avec un dossier mort : code $?"
-    [ ! -e "$tmp/run/xolpa/$dead" ] || fail "le dossier du processus mort $dead reste"
-    [ -d "$tmp/run/xolpa/$live" ] || fail "le dossier du processus vivant $live a disparu"
-    rmdir "$tmp/run/xolpa/$live"
 
     # Runs side by side each get their own report.
     local pids=() n
@@ -189,7 +188,7 @@ case_lecture() {
         wait "${pids[$n]}" || true
         cmp -s "$tmp/par$n" "$tmp/ref/$((n % ${#dates[@]}))" || fail "lecture parallèle $n : $(head -c 200 "$tmp/par$n.err")"
     done
-    expect_empty "$tmp/run/xolpa" "après les lectures parallèles, le dossier de travail"
+    expect_links_only "$tmp/run/xolpa" "après les lectures parallèles, le dossier de travail"
 }
 
 # ---------------------------------------------------------------------------
@@ -251,7 +250,8 @@ case_workfolder() {
         lecture 5 3 1975 || fail "dossier en $mode : code $? ($(cat "$tmp/err"))"
         [ -s "$tmp/out" ] || fail "dossier en $mode : pas de rapport"
         [ "$(stat -c %a "$tmp/run/xolpa")" = 700 ] || fail "dossier en $mode : laissé en $(stat -c %a "$tmp/run/xolpa")"
-        rmdir "$tmp/run/xolpa" || fail "dossier en $mode : pas vide"
+        expect_links_only "$tmp/run/xolpa" "dossier en $mode"
+        rm -r "$tmp/run/xolpa"
     done
 }
 
