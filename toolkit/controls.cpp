@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGlyphRun>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -37,6 +36,28 @@ double relativeLuminance(const QColor& color)
     };
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
            0.0722 * linear(color.blueF());
+}
+
+// The box around the ink of a text layout drawn at 0,0, found by drawing it:
+// the font's glyph boxes leave out the antialiased edge of some letters, and
+// the swashes of others. margin is the reach of the ink looked for outside
+// size.
+QRect inkBox(const QTextLayout& layout, QSize size, int margin)
+{
+    QImage canvas(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(margin, margin));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                ink |= QRect(x - margin, y - margin, 1, 1);
+    }
+    return ink;
 }
 
 } // namespace
@@ -76,12 +97,9 @@ void Label::paintEvent(QPaintEvent*)
 
     // The form's font reserves more room above and below its letters than a
     // short label has; what matters is that no letter is cut.
-    QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        ink |= run.boundingRect();
-    const QRect inkBox = ink.toAlignedRect();
-    const QPoint origin(inward(inkBox.left(), inkBox.right() + 1, width()),
-                        inward(inkBox.top(), inkBox.bottom() + 1, height()));
+    const QRect ink = inkBox(layout, size(), fontMetrics().height());
+    const QPoint origin(inward(ink.left(), ink.right() + 1, width()),
+                        inward(ink.top(), ink.bottom() + 1, height()));
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
