@@ -192,10 +192,10 @@ void ComboBox::showPopup()
 {
     // The list takes the box's width; a longer item widens it.
     QAbstractItemView* list = view();
-    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth();
     if (count() > maxVisibleItems())
-        width += list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(width);
+        needed += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(needed);
     QComboBox::showPopup();
 }
 
