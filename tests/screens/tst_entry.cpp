@@ -1,6 +1,7 @@
 // The birth-date entry and the horoscope display: day, month and year
-// unlocking in turn, the year chosen or typed, refused years, a missing part
-// of the date, the report and the picture, OK and the next horoscope.
+// unlocking in turn, the wheel that chooses nothing, lists that open below
+// their box, the year chosen or typed, refused years, a missing part of the
+// date, the report and the picture, OK and the next horoscope.
 #include "frmAffich.h"
 #include "frmIntro.h"
 #include "frmSaisie.h"

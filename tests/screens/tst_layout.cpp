@@ -1,6 +1,8 @@
 // Every form and control as the forms are described: caption, place and size
 // in pixels, colours, font, state at start, list contents; captions that fit
-// their controls; the tab order and the names read out to the user.
+// their controls, labels drawn from their corner, title bars; the viewer's
+// scroll bar, the marks of the keyboard focus, the tab order and the names
+// read out to the user.
 #include "frmAffich.h"
 #include "frmAide.h"
 #include "frmIntro.h"
@@ -10,11 +12,11 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QScrollBar>
-#include <QWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 // The window toolkit on its own: twips, forms that load on first reference
-// and unload, the two events of the combo boxes, text boxes, pictures, the
-// message box and End.
+// and unload, the two events of the combo boxes and the wheel over them, the
+// caption colour of coloured buttons, text boxes, pictures, the message box
+// and End.
 #include "controls.h"
 #include "form.h"
 #include "screenfixture.h"
