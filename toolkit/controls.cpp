@@ -1,24 +1,109 @@
 #include "controls.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextLayout>
+#include <QWheelEvent>
 #include <qdrawutil.h>
 
+#include <cmath>
+
 namespace toolkit {
+
+namespace {
+
+// How far ink that spans [first, end) on one axis moves to fall within
+// [0, room): just enough, and never so far that its other side leaves.
+int inward(int first, int end, int room)
+{
+    if (first < 0)
+        return qMin(-first, qMax(0, room - end));
+    if (end > room)
+        return -qMin(end - room, first);
+    return 0;
+}
+
+// Relative luminance of an sRGB colour, from 0 (black) to 1 (white).
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
+// The box around the ink of a text layout drawn at 0,0, found by drawing it:
+// the font's glyph boxes leave out the antialiased edge of some letters, and
+// the swashes of others. margin is the reach of the ink looked for outside
+// size.
+QRect inkBox(const QTextLayout& layout, QSize size, int margin)
+{
+    QImage canvas(size + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(margin, margin));
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                ink |= QRect(x - margin, y - margin, 1, 1);
+    }
+    return ink;
+}
+
+} // namespace
+
+QColor contrastingTextColor(const QColor& back)
+{
+    const double luminance = relativeLuminance(back);
+    // Contrast ratios (L1 + 0.05) / (L2 + 0.05) against white (L = 1) and black (L = 0).
+    const double onWhite = 1.05 / (luminance + 0.05);
+    const double onBlack = (luminance + 0.05) / 0.05;
+    return onWhite > onBlack ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignment alignment)
     : QLabel(caption, form)
 {
     setObjectName(QLatin1String(name));
-    // Centred top to bottom: a line a little taller than a short label loses
-    // none of its accents or descenders. A letter that reaches left of its
-    // origin (the tail of a J) keeps its ink in a left-aligned label.
-    setAlignment(alignment | Qt::AlignVCenter);
-    if (alignment & Qt::AlignLeft)
-        setIndent(2);
+    setTextFormat(Qt::PlainText);
+    setAlignment(alignment | Qt::AlignTop);
     setWordWrap(true);
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    QTextLayout layout(text(), font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+
+    // The form's font reserves more room above and below its letters than a
+    // short label has; what matters is that no letter is cut.
+    const QRect ink = inkBox(layout, size(), fontMetrics().height());
+    const QPoint origin(inward(ink.left(), ink.right() + 1, width()),
+                        inward(ink.top(), ink.bottom() + 1, height()));
+
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, origin);
 }
 
 void Label::setForeColor(const QColor& color)
@@ -40,9 +125,7 @@ void CommandButton::setBackColor(const QColor& color)
     m_backColor = color;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, color);
-    // Black on a light face, white on a dark one (such as pure blue).
-    const double luminance = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
-    palette.setColor(QPalette::ButtonText, luminance > 0.18 ? Qt::black : Qt::white);
+    palette.setColor(QPalette::ButtonText, contrastingTextColor(color));
     setPalette(palette);
 }
 
@@ -60,11 +143,13 @@ void CommandButton::paintEvent(QPaintEvent* event)
     qDrawShadePanel(&painter, rect(), palette(), isDown(), 1);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        focus.backgroundColor = m_backColor;
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        // The style's focus frame is a faint tint, lost on a coloured face;
+        // dots in the caption's colour show on any face.
+        QPen dots(palette().color(QPalette::ButtonText));
+        dots.setDashPattern({1.0, 1.0});
+        painter.setPen(dots);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
     }
 }
 
@@ -74,6 +159,8 @@ ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringLi
     setObjectName(QLatin1String(name));
     addItems(items);
     setMaxVisibleItems(12);
+    // The wheel picks nothing here (wheelEvent), so it does not take the focus either.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &ComboBox::click);
     if (style == DropDownCombo) {
         setEditable(true);
@@ -101,6 +188,25 @@ void ComboBox::setText(const QString& text)
     emit change();
 }
 
+void ComboBox::showPopup()
+{
+    // The list takes the box's width; a longer item widens it.
+    QAbstractItemView* list = view();
+    int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        needed += list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(needed);
+    QComboBox::showPopup();
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    // The open list is a window of its own and scrolls itself: a wheel that
+    // comes here is over the closed box, where it would pick an item and
+    // raise click. It goes on to the form instead.
+    event->ignore();
+}
+
 void ComboBox::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -108,9 +214,15 @@ void ComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (!isEditable()) {
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        if (hasFocus()) {
+            // The style's focus frame is faint: the field shows as a chosen line does.
+            painter.fillRect(field, option.palette.color(QPalette::Highlight));
+            option.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
+        }
         // The style leaves a pixel or so of the edit field on either side.
-        const int room = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                 QStyle::SC_ComboBoxEditField, this).width() - 4;
+        const int room = field.width() - 4;
         const int needed = fontMetrics().horizontalAdvance(option.currentText);
         if (needed > room) {
             QFont condensed = font();
@@ -129,6 +241,11 @@ TextBox::TextBox(QWidget* form, const char* name) : QPlainTextEdit(form)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
+    // Every colour of the scroll bar set, so that none comes from the box or
+    // its form: cyan arrows on a light groove cannot be seen.
+    QPalette standard = QApplication::palette();
+    standard.setResolveMask(~QPalette::ResolveMask(0));
+    verticalScrollBar()->setPalette(standard);
 }
 
 void TextBox::setText(const QString& text)

@@ -11,17 +11,29 @@
 namespace toolkit {
 
 // A label: caption, fore colour, left or centred, transparent, words wrapped
-// within its width.
+// within its width. The caption is plain text laid out from the label's
+// top-left corner, with no indent. Where the form's font would put ink outside
+// the label (a descender below a short label, the tail of a J left of its
+// origin), the text moves just enough to keep that ink, as far as the label
+// has room for it.
 class Label : public QLabel {
 public:
     Label(QWidget* form, const char* name, const QString& caption,
           Qt::Alignment alignment = Qt::AlignLeft);
     void setForeColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// The colour, black or white, that contrasts more with back, by the ratio of
+// relative luminances used for readable text on screens.
+QColor contrastingTextColor(const QColor& back);
 
 // A command button. With a back colour it is a graphical button: its face is
 // painted in exactly that colour, with a raised edge, and its caption in
-// black or white, whichever reads better on it.
+// contrastingTextColor() of it. While it has the keyboard focus a dotted
+// frame in the caption's colour runs inside its edge.
 class CommandButton : public QPushButton {
 public:
     CommandButton(QWidget* form, const char* name, const QString& caption);
@@ -41,8 +53,12 @@ private:
 //   change: the text changed, by typing or by setText(); a change handler
 //           that calls setText() raises change again, nested.
 // An editable box never picks an item by itself: leaving it after typing the
-// text of an item raises nothing. A list-only box too narrow for the chosen
-// item shows it condensed rather than cut.
+// text of an item raises nothing, and neither does the mouse wheel over a
+// closed box (the wheel scrolls the open list only). The list opens below the
+// box (above it when the screen has no room below), at least as wide as its
+// longest item, with at most 12 rows and a scroll bar for the rest. A
+// list-only box too narrow for the chosen item shows it condensed rather than
+// cut; with the keyboard focus its field shows highlighted.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -58,17 +74,21 @@ public:
     // none. Raises change when the text is not the same as before.
     void setText(const QString& text);
 
+    void showPopup() override;
+
 signals:
     void click();
     void change();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // A multi-line text box with a vertical scroll bar and no border; long lines
 // wrap at its width and CR LF starts a new line. The user may scroll, select
-// and edit; Tab moves on to the next control.
+// and edit; Tab moves on to the next control. Its colours, and its form's,
+// are those of the text: the scroll bar keeps the application's.
 class TextBox : public QPlainTextEdit {
 public:
     TextBox(QWidget* form, const char* name);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -70,6 +71,10 @@ void Form::unloadAll()
 
 void Form::setVisible(bool visible)
 {
+    if (visible) {
+        create();
+        showCaption();
+    }
     if (visible && !m_placed) {
         m_placed = true;
         if (m_startUp == StartUp::CentreScreen) {
@@ -81,6 +86,22 @@ void Form::setVisible(bool visible)
         }
     }
     QWidget::setVisible(visible);
+}
+
+void Form::showCaption()
+{
+    // Qt puts the program's name in the title bar of a window without a
+    // title, and window managers put one of their own ("Unnamed Window"):
+    // one blank shows as the empty title it is.
+    if (QWindow* window = windowHandle())
+        window->setTitle(windowTitle().isEmpty() ? QStringLiteral(" ") : windowTitle());
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        showCaption();
+    QWidget::changeEvent(event);
 }
 
 void Form::controlBoxClose() { unload(); }

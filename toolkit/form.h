@@ -18,8 +18,10 @@ public:
     enum class StartUp { CentreScreen, SystemDefault };
 
     // A form of the given inside size (what resize() sets), not resizable by
-    // the user, placed on screen when first shown. The constructor of a derived form creates its controls; its load
-    // handler runs afterwards, when the form is loaded through its FormRef.
+    // the user, placed on screen when first shown. The constructor of a
+    // derived form creates its controls; its load handler runs afterwards,
+    // when the form is loaded through its FormRef. The caption is the
+    // windowTitle(); an empty one leaves the title bar empty.
     Form(TwipSize insideSize, StartUp startUp, bool controlBox);
     ~Form() override;
 
@@ -46,8 +48,12 @@ protected:
     virtual void controlBoxClose();
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Gives the window's title bar the caption (windowTitle()), empty or not.
+    void showCaption();
+
     template <class F>
     friend class FormRef;
 

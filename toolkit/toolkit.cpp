@@ -5,12 +5,28 @@
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QMessageBox>
-#include <QStyle>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace toolkit {
 
 namespace {
+
+// Fusion, with the drop-down lists of a classic desktop: a list opens below
+// its box as a scrolled column of at most the box's maxVisibleItems rows,
+// rather than over the box with as many rows as the screen holds.
+class Style : public QProxyStyle {
+public:
+    Style() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 MessageBoxHook& messageBoxHook()
 {
@@ -97,10 +113,9 @@ void setEndHook(std::function<void()> hook) { endHook() = std::move(hook); }
 
 void initApplication()
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(fusion);
-        QApplication::setPalette(fusion->standardPalette());
-    }
+    auto* style = new Style;
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

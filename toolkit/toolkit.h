@@ -98,7 +98,8 @@ void setEndHook(std::function<void()> hook);
 
 // Sets up the application once a QApplication exists: the Fusion style with
 // its own light palette (so that the forms' colours show the same on every
-// desktop), and no quitting when the last window closes (only End stops).
+// desktop), its drop-down lists opening below their box, and no quitting when
+// the last window closes (only End stops).
 void initApplication();
 
 // ---- Template definitions

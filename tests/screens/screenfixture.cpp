@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include <cstdio>
 #include <limits>
@@ -215,6 +217,26 @@ void typeText(QComboBox* combo, const QString& text)
     combo->setFocus();
     QVERIFY(combo->hasFocus());
     QTest::keyClicks(combo, text);
+}
+
+void turnWheel(QWidget* widget, int notches)
+{
+    QVERIFY(widget);
+    // A wheel event from the window system goes to the control under the
+    // pointer, then up its parents until one takes it (an editable box's text
+    // field leaves it to the box). An event a test sends reaches its receiver
+    // only, so the walk is made here.
+    const QPoint centre(widget->width() / 2, widget->height() / 2);
+    QWidget* under = widget->childAt(centre);
+    for (QWidget* receiver = under ? under : widget; receiver; receiver = receiver->parentWidget()) {
+        QWheelEvent event(receiver->mapFromGlobal(widget->mapToGlobal(centre)),
+                          widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.ignore();
+        QCoreApplication::sendEvent(receiver, &event);
+        if (event.isAccepted() || receiver->isWindow())
+            break;
+    }
 }
 
 void deleteUnloaded()

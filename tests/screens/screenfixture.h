@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QWidget;
 class QPixmap;
 
 namespace screentest {
@@ -89,6 +90,10 @@ void chooseWithMouse(QComboBox* combo, const QString& item);
 // a list with the keyboard (every step is a choice).
 void chooseWithKeyboard(QComboBox* combo, const QString& item);
 void typeText(QComboBox* combo, const QString& text);
+// Turns the mouse wheel by notches (positive: away from the user) with the
+// pointer over the middle of widget: the control there, or the first of its
+// parents that takes the event, gets it.
+void turnWheel(QWidget* widget, int notches);
 // Lets forms unloaded by a handler go.
 void deleteUnloaded();
 

@@ -1,11 +1,14 @@
 // The birth-date entry and the horoscope display: day, month and year
-// unlocking in turn, the year chosen or typed, refused years, a missing part
-// of the date, the report and the picture, OK and the next horoscope.
+// unlocking in turn, the wheel that chooses nothing, lists that open below
+// their box, the year chosen or typed, refused years, a missing part of the
+// date, the report and the picture, OK and the next horoscope.
 #include "frmAffich.h"
 #include "frmIntro.h"
 #include "frmSaisie.h"
 #include "screenfixture.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +72,66 @@ private slots:
         QCOMPARE(frmSaisie->BirthMonth, 2);
         QVERIFY(frmSaisie->Combo3->isEnabled());
         QVERIFY(!frmAffich.isLoaded());
+    }
+
+    // The wheel over a closed box is no choice: over the day box it unlocks
+    // nothing, over the year box it runs no reading.
+    void wheelOverTheClosedBoxesChoosesNothing()
+    {
+        screentest::turnWheel(frmSaisie->Combo1, -1);
+        checkFreshEntryForm();
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        for (int notches : {-1, 1})
+            screentest::turnWheel(frmSaisie->Combo3, notches);
+        QCOMPARE(frmSaisie->Combo3->text(), QString());
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmSaisie().isVisible());
+        QVERIFY(frmSaisie->Label7->isHidden());
+    }
+
+    // Each list opens below its box, wide enough for its items, with at most
+    // 12 rows showing and a scroll bar for the others; the wheel over the
+    // open list scrolls it and chooses nothing.
+    void listsOpenBelowTheirBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("day, 31 items") << "Combo1";
+        QTest::newRow("month, 12 items") << "Combo2";
+        QTest::newRow("year, 111 items") << "Combo3";
+    }
+    void listsOpenBelowTheirBox()
+    {
+        QFETCH(QString, name);
+        auto* combo = frmSaisie().findChild<toolkit::ComboBox*>(name);
+        QVERIFY(combo);
+        combo->setEnabled(true);
+        QSignalSpy clicks(combo, &toolkit::ComboBox::click);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView* list = combo->view();
+        QWidget* popup = list->window();
+        QVERIFY(popup->isVisible());
+
+        const QRect box(combo->mapToGlobal(QPoint()), combo->size());
+        QVERIFY(popup->geometry().top() >= box.bottom()); // on the box's bottom edge or under it
+        QCOMPARE(popup->geometry().left(), box.left());
+        QVERIFY(popup->width() >= box.width());
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+        const int rowHeight = list->visualRect(combo->model()->index(0, 0)).height();
+        QCOMPARE(list->viewport()->height() / rowHeight, qMin(combo->count(), 12));
+        QScrollBar* scrollBar = list->verticalScrollBar();
+        QCOMPARE(scrollBar->isVisible(), combo->count() > 12);
+
+        if (scrollBar->isVisible()) {
+            screentest::turnWheel(list->viewport(), -1);
+            QVERIFY(scrollBar->value() > 0);
+            QVERIFY(popup->isVisible());
+        }
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(combo->listIndex(), -1);
     }
 
     // A year taken from the list runs the reading once, with no change event,

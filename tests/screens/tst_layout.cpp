@@ -1,6 +1,8 @@
 // Every form and control as the forms are described: caption, place and size
 // in pixels, colours, font, state at start, list contents; captions that fit
-// their controls; the tab order and the names read out to the user.
+// their controls, labels drawn from their corner, title bars; the viewer's
+// scroll bar, the marks of the keyboard focus, the tab order and the names
+// read out to the user.
 #include "frmAffich.h"
 #include "frmAide.h"
 #include "frmIntro.h"
@@ -9,9 +11,12 @@
 #include "screenfixture.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -81,6 +86,17 @@ QRect inkOf(const QFont& font, const QString& text, const QRect& textRect, int f
     return ink;
 }
 
+// The box around the ink of a picture painted on a transparent ground.
+QRect inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 const QColor kNone;
 const QColor kWhite(Qt::white);
 const QColor kBlack(Qt::black);
@@ -121,7 +137,7 @@ private slots:
             return QTest::addRow("%s.%s", formName, *name ? name : "form") << formName << name;
         };
         row("frmIntro", "") << "" << QRect(0, 0, 555, 456) << kWhite << kNone << 0 << false << true << true;
-        row("frmIntro", "Command1") << "Introduction" << QRect(15, 78, 100, 19) << kGreen << kBlack << 15 << false << true << true;
+        row("frmIntro", "Command1") << "Introduction" << QRect(15, 78, 100, 19) << kGreen << kWhite << 15 << false << true << true;
         row("frmIntro", "Command2") << "Aides" << QRect(15, 99, 100, 16) << kYellow << kBlack << 15 << false << true << true;
         row("frmIntro", "Command3") << "Horoscope" << QRect(15, 117, 100, 19) << kRed << kBlack << 15 << false << true << true;
         row("frmIntro", "Command4") << "Fin" << QRect(15, 369, 100, 19) << kBlue << kWhite << 15 << false << true << true;
@@ -210,6 +226,109 @@ private slots:
         QVERIFY(credit->x() + ink.left() > frmSaisie->Image1->geometry().right());
     }
 
+    // A form's title bar shows its caption; an empty caption shows as empty,
+    // not as the program's name nor a window manager's "untitled".
+    void titleBars_data()
+    {
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("frmIntro") << "frmIntro" << " ";
+        QTest::newRow("frmAide") << "frmAide" << " ";
+        QTest::newRow("frmSaisie") << "frmSaisie" << " ";
+        QTest::newRow("frmAffich") << "frmAffich" << "Tonalpohualli, la calendrier divinatoire xolpa....";
+    }
+    void titleBars()
+    {
+        QFETCH(QString, formName);
+        QFETCH(QString, title);
+        QWidget* window = form(formName);
+        window->show();
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->title(), title);
+        // Set again after the window exists.
+        const QString caption = window->windowTitle();
+        window->setWindowTitle(QString());
+        window->setWindowTitle(caption);
+        QCOMPARE(window->windowHandle()->title(), title);
+    }
+
+    // The viewer's cyan is for its text: its scroll bar, drawn, shows none.
+    void viewerScrollBarHasNoCyan()
+    {
+        frmAide->Text1->setText(QString("ligne\r\n").repeated(200));
+        frmAide().show();
+        QScrollBar* bar = frmAide->Text1->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QImage image = bar->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                QVERIFY2(!(pixel.red() < 100 && pixel.green() > 150 && pixel.blue() > 150),
+                         qPrintable(QString("cyan at %1,%2").arg(x).arg(y)));
+            }
+    }
+
+    // The coloured buttons and the list-only boxes show the keyboard focus
+    // plainly: Tab onto one and a dotted frame in the caption's colour runs
+    // inside a button's edge, and a box's field takes the highlight colour.
+    void focusIsMarked_data()
+    {
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
+        QTest::newRow("frmSaisie.Combo1") << "frmSaisie" << "Combo1";
+        QTest::newRow("frmSaisie.Combo2") << "frmSaisie" << "Combo2";
+    }
+    void focusIsMarked()
+    {
+        QFETCH(QString, formName);
+        QFETCH(QString, name);
+        QWidget* window = form(formName);
+        for (auto* widget : window->findChildren<QWidget*>())
+            widget->setEnabled(true);
+        QWidget* widget = control(formName, name);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (int tabs = 0; tabs < 5 && !widget->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(widget->hasFocus());
+        const QImage focused = widget->grab().toImage();
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QVERIFY(!widget->hasFocus());
+        const QImage unfocused = widget->grab().toImage();
+
+        // The pixels that the focus turned to the mark's colour, counted
+        // where the mark goes.
+        QColor mark;
+        QRect where;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            mark = button->palette().color(QPalette::ButtonText);
+            where = widget->rect().adjusted(2, 2, -2, -2);
+        } else {
+            auto* combo = static_cast<QComboBox*>(widget);
+            mark = combo->palette().color(QPalette::Highlight);
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            where = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                  QStyle::SC_ComboBoxEditField, combo);
+        }
+        int marked = 0;
+        int places = 0;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x) {
+                const bool edge = y == where.top() || y == where.bottom() || x == where.left() ||
+                                  x == where.right();
+                if (!edge)
+                    continue;
+                ++places;
+                if (focused.pixelColor(x, y) == mark && unfocused.pixelColor(x, y) != mark)
+                    ++marked;
+            }
+        QVERIFY2(marked * 3 >= places, qPrintable(QString("%1 of %2").arg(marked).arg(places)));
+    }
+
     void lists_data()
     {
         QTest::addColumn<QString>("name");
@@ -240,46 +359,69 @@ private slots:
         QCOMPARE(combo->isEditable(), name == "Combo3");
     }
 
-    // Captions are not clipped: drawn as the control draws them, on a canvas
-    // larger than the control, every bit of ink falls inside it (inside the
-    // raised edge of a button).
+    // Button captions are not clipped: drawn as the button draws them, on a
+    // canvas larger than the button, every bit of ink falls inside its raised
+    // edge.
     void captionsFit_data()
     {
         QTest::addColumn<QString>("formName");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("text"); // empty: the control's own
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
-            QTest::addRow("frmIntro.%s", name) << "frmIntro" << name << "";
-        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
-            QTest::addRow("frmSaisie.%s", name) << "frmSaisie" << name << "";
-        QTest::newRow("frmSaisie.Label7 refusal") << "frmSaisie" << "Label7" << "Année 1889 non traitée";
-        QTest::newRow("frmAffich.Command1") << "frmAffich" << "Command1" << "";
-        QTest::newRow("frmAffich.Label1") << "frmAffich" << "Label1" << "";
+            QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
+        QTest::newRow("frmAffich.Command1") << "frmAffich" << "Command1";
     }
     void captionsFit()
     {
         QFETCH(QString, formName);
         QFETCH(QString, name);
-        QFETCH(QString, text);
         QWidget* widget = control(formName, name);
         QVERIFY(widget);
-        if (text.isEmpty())
-            text = caption(widget);
-        QRect room(QPoint(), widget->size());
-        QRect textRect = room;
-        int flags = Qt::AlignCenter;
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            flags = int(label->alignment()) | Qt::TextWordWrap;
-            if (label->alignment() & Qt::AlignLeft)
-                textRect.setLeft(label->indent());
-        } else {
-            room.adjust(1, 1, -1, -1);
-        }
-        const QRect ink = inkOf(widget->font(), text, textRect, flags);
+        const QString text = caption(widget);
+        const QRect room = QRect(QPoint(), widget->size()).adjusted(1, 1, -1, -1);
+        const QRect ink = inkOf(widget->font(), text, QRect(QPoint(), widget->size()), Qt::AlignCenter);
         QVERIFY2(!ink.isEmpty() && room.contains(ink),
                  qPrintable(QString("%1: ink %2,%3 %4x%5 in %6x%7").arg(text)
                                 .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
                                 .arg(widget->width()).arg(widget->height())));
+    }
+
+    // A label draws its caption from its top-left corner: painted by the
+    // label itself, the ink lies no lower, and (but for a letter that reaches
+    // left of its origin) no further right, than the same text laid out from
+    // the corner on a free canvas; and none of it is cut, descenders and all.
+    void labelsDrawFromTheirCorner_data()
+    {
+        QTest::addColumn<QString>("formName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text"); // empty: the label's own
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+            QTest::addRow("frmSaisie.%s", name) << "frmSaisie" << name << "";
+        QTest::newRow("frmSaisie.Label7 refusal") << "frmSaisie" << "Label7" << "Année 1889 non traitée";
+        QTest::newRow("frmAffich.Label1") << "frmAffich" << "Label1" << "";
+    }
+    void labelsDrawFromTheirCorner()
+    {
+        QFETCH(QString, formName);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        auto* label = dynamic_cast<toolkit::Label*>(control(formName, name));
+        QVERIFY(label);
+        if (!text.isEmpty())
+            label->setText(text);
+        const QRect free = inkOf(label->font(), label->text(), QRect(QPoint(), label->size()),
+                                 int(label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
+                                     Qt::TextWordWrap);
+        QImage painted(label->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        label->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRect ink = inkOf(painted);
+        const QString where = QString("%1: ink %2,%3 %4x%5, free %6,%7 %8x%9, in %10x%11")
+                                  .arg(label->text()).arg(ink.x()).arg(ink.y()).arg(ink.width())
+                                  .arg(ink.height()).arg(free.x()).arg(free.y()).arg(free.width())
+                                  .arg(free.height()).arg(label->width()).arg(label->height());
+        QVERIFY2(ink.size() == free.size(), qPrintable(where));
+        QVERIFY2(ink.top() <= free.top(), qPrintable(where));
+        QVERIFY2(ink.left() == qMax(0, free.left()), qPrintable(where));
     }
 
     // Every item of a list-only box shows whole when chosen: no ink at the

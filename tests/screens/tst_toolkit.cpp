@@ -1,11 +1,13 @@
 // The window toolkit on its own: twips, forms that load on first reference
-// and unload, the two events of the combo boxes, text boxes, pictures, the
-// message box and End.
+// and unload, the two events of the combo boxes and the wheel over them, the
+// caption colour of coloured buttons, text boxes, pictures, the message box
+// and End.
 #include "controls.h"
 #include "form.h"
 #include "screenfixture.h"
 #include "toolkit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -259,6 +261,45 @@ private slots:
         QCOMPARE(seen.size(), 2);
     }
 
+    // The wheel over a closed box, in either direction, with or without the
+    // focus, picks nothing and raises nothing.
+    void wheelOverAClosedComboPicksNothing_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("style 0, focused") << int(toolkit::ComboBox::DropDownCombo) << true;
+        QTest::newRow("style 0, not focused") << int(toolkit::ComboBox::DropDownCombo) << false;
+        QTest::newRow("style 2, focused") << int(toolkit::ComboBox::DropDownList) << true;
+        QTest::newRow("style 2, not focused") << int(toolkit::ComboBox::DropDownList) << false;
+    }
+    void wheelOverAClosedComboPicksNothing()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, focused);
+        ComboOnWindow w{toolkit::ComboBox::Style(style)};
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy clicks(w.combo, &toolkit::ComboBox::click);
+        QSignalSpy changes(w.combo, &toolkit::ComboBox::change);
+        QWidget* focus = focused ? static_cast<QWidget*>(w.combo) : w.other;
+
+        // From no item, then from an item in the middle of the list.
+        for (const char* start : {"", "1901"}) {
+            if (*start)
+                screentest::chooseWithKeyboard(w.combo, start);
+            clicks.clear();
+            focus->setFocus();
+            const int index = w.combo->listIndex();
+            for (int notches : {-1, -1, 1, 2})
+                screentest::turnWheel(w.combo, notches);
+            QCOMPARE(w.combo->listIndex(), index);
+            QCOMPARE(w.combo->text(), QString(start));
+            QCOMPARE(clicks.count(), 0);
+            QCOMPARE(changes.count(), 0);
+            QVERIFY(!w.combo->view()->isVisible());
+        }
+    }
+
     void listOnlyComboSetTextChoosesTheItem()
     {
         ComboOnWindow w(toolkit::ComboBox::DropDownList);
@@ -268,6 +309,35 @@ private slots:
         QCOMPARE(w.combo->listIndex(), 3);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(clicks.count(), 0);
+    }
+
+    // A coloured face gets the caption colour, black or white, of the higher
+    // contrast ratio (relative luminance); the greys either side of the
+    // crossover tell a plain average of the channels from it.
+    void buttonCaptionContrastsWithItsFace_data()
+    {
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<QColor>("caption");
+        const QColor black(Qt::black);
+        const QColor white(Qt::white);
+        QTest::newRow("Introduction green") << QColor(0x008000) << white;
+        QTest::newRow("Aides yellow") << QColor(0xFFFF00) << black;
+        QTest::newRow("Horoscope red") << QColor(0xFF0000) << black;
+        QTest::newRow("Fin blue") << QColor(0x0000FF) << white;
+        QTest::newRow("grey below the crossover") << QColor(0x757575) << white;
+        QTest::newRow("grey above the crossover") << QColor(0x777777) << black;
+        QTest::newRow("black") << black << white;
+        QTest::newRow("white") << white << black;
+    }
+    void buttonCaptionContrastsWithItsFace()
+    {
+        QFETCH(QColor, face);
+        QFETCH(QColor, caption);
+        QWidget window;
+        toolkit::CommandButton button(&window, "Command1", "Introduction");
+        button.setBackColor(face);
+        QCOMPARE(button.palette().color(QPalette::Button), face);
+        QCOMPARE(button.palette().color(QPalette::ButtonText), caption);
     }
 
     void textBoxShowsCrLfLinesAndWrapsWithoutBorder()
