@@ -134,4 +134,9 @@ void WriteSection(const std::string& bookName, std::string_view code)
     WriteSectionFrom(source, LeadingValue(code), path);
 }
 
+std::string SectionText(std::string_view code)
+{
+    return ComposeText([&] { WriteSection(BookName, code); });
+}
+
 } // namespace modMain

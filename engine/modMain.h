@@ -43,8 +43,8 @@ inline std::array<float, kRows + 1> BaseYear{};
 inline std::array<std::string, kRows + 1> PeriodList{};
 inline std::array<std::string, kRows> Directions{}; // counts from 0: row r has Directions[r - 1]
 inline std::array<std::string, kMaxPeriods + 1> Periods{};
-inline std::string BookName;
-inline std::string ReportPath;
+inline std::string BookName = "Xolpa";      // set again by Main
+inline std::string ReportPath = "texte.txt"; // set again by Main
 inline std::string ReportText;
 
 // ---- Start-up and year table
@@ -95,6 +95,12 @@ void LoadReport(const std::string& path);
 // and closes it. Never throws.
 void AbandonReport(const std::string& path);
 
+// Composes one text through the report file: OpenReport(ReportPath), the
+// writes, LoadReport(ReportPath); returns ReportText. This is how every text
+// the program shows is made. On any failure the report file is abandoned
+// (nothing of it is left), ReportText is empty, and the EngineError passes on.
+std::string ComposeText(const std::function<void()>& writes);
+
 // ---- Text book
 
 // A source of book records, so that the lookup can be fed from memory and its
@@ -118,14 +124,20 @@ void WriteSection(const std::string& bookName, std::string_view code);
 // The same lookup and copy on any source; bookLabel names the book in errors.
 void WriteSectionFrom(BookSource& source, double key, const std::string& bookLabel);
 
+// The display text of the book's section code ("00" the introduction, "40"
+// the help): WriteSection(BookName, code) through ComposeText.
+std::string SectionText(std::string_view code);
+
 // ---- Horoscope reading
 
-// Result of a reading: ReportText holds the report; picture is the file name
-// of the period's picture, "i" + period code + ".jpg".
+// Result of a reading: the report (also left in ReportText), the codes of the
+// book's two sections, and the file name of the period's picture, "i" +
+// period code + ".jpg".
 struct Horoscope {
     std::string periodCode;
     std::string yearCode;
     std::string picture;
+    std::string report;
 };
 
 // Reads the horoscope of a birth date from the loaded year table and the text

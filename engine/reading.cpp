@@ -139,21 +139,15 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         unreadable(yearText, "le code de période " + InQuotes(periodCode) + " de la ligne " +
                                  std::to_string(r) + " n'est pas un nombre à deux chiffres.");
 
-    try {
-        OpenReport(ReportPath);
+    std::string report = ComposeText([&] {
         WriteSection(BookName, code);
         ReportLineEnd();
         ReportWriteLine("L'année de votre naissance est une année");
         ReportWriteLine(qualitySentence(quality));
         ReportLineEnd();
         WriteSection(BookName, periodCode);
-        LoadReport(ReportPath);
-    } catch (...) {
-        AbandonReport(ReportPath);
-        ReportText.clear();
-        throw;
-    }
-    return Horoscope{periodCode, code, "i" + periodCode + ".jpg"};
+    });
+    return Horoscope{periodCode, code, "i" + periodCode + ".jpg", std::move(report)};
 }
 
 } // namespace modMain

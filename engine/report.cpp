@@ -64,4 +64,18 @@ void LoadReport(const std::string& path)
 
 void AbandonReport(const std::string& /*path*/) { ReportFile.Abandon(); }
 
+std::string ComposeText(const std::function<void()>& writes)
+{
+    try {
+        OpenReport(ReportPath);
+        writes();
+        LoadReport(ReportPath);
+    } catch (...) {
+        AbandonReport(ReportPath);
+        ReportText.clear();
+        throw;
+    }
+    return ReportText;
+}
+
 } // namespace modMain

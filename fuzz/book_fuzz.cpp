@@ -80,12 +80,8 @@ Outcome lookUp(Write write)
 {
     Outcome outcome;
     try {
-        OpenReport(kReport);
-        write();
-        LoadReport(kReport);
-        outcome.text = ReportText;
+        outcome.text = ComposeText(write);
     } catch (const EngineError& error) {
-        AbandonReport(kReport);
         outcome.error = error.what();
     }
     fuzz::require(!fuzz::present(kReport), "no texte.txt remains");

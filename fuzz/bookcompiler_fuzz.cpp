@@ -76,10 +76,7 @@ std::string expectedText(const std::string& content)
 std::string lookUp(const std::string& book, int code)
 {
     MemoryBook source(book);
-    OpenReport("texte.txt");
-    WriteSectionFrom(source, code, "Xolpa.dir");
-    LoadReport("texte.txt");
-    return ReportText;
+    return ComposeText([&] { WriteSectionFrom(source, code, "Xolpa.dir"); });
 }
 
 bool sameResult(const xolpa::CompiledBook& a, const xolpa::CompiledBook& b)

@@ -61,15 +61,14 @@ void FrmIntro::formLoad() { show(); }
 
 void FrmIntro::showSection(const char* code)
 {
+    std::string text;
     try {
-        modMain::OpenReport(modMain::ReportPath);
-        modMain::WriteSection(modMain::BookName, code);
-        modMain::LoadReport(modMain::ReportPath);
+        text = modMain::SectionText(code);
     } catch (const modMain::EngineError& error) {
         showEngineError(error);
         return;
     }
-    frmAide->Text1->setText(QString::fromStdString(modMain::ReportText));
+    frmAide->Text1->setText(QString::fromStdString(text));
     frmAide->show();
     frmAide->raise();
 }

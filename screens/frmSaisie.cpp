@@ -140,7 +140,7 @@ void FrmSaisie::combo3Click()
         showEngineError(error);
         return;
     }
-    frmAffich->Text1->setText(QString::fromStdString(modMain::ReportText));
+    frmAffich->Text1->setText(QString::fromStdString(horoscope.report));
     // A missing picture keeps the default one; the report shows all the same.
     const QPixmap picture = toolkit::loadPicture(QString::fromStdString(horoscope.picture));
     if (!picture.isNull())

@@ -26,7 +26,6 @@ int run(const std::function<void()>& eventLoop)
 
 void showEngineError(const modMain::EngineError& error)
 {
-    modMain::AbandonReport(modMain::ReportPath);
     toolkit::msgBox(QString::fromStdString(error.what()), toolkit::kExclamation, kProgramTitle);
 }
 

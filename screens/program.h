@@ -25,9 +25,8 @@ inline const QString kProgramTitle = QStringLiteral("XOLPA");
 // be loaded — then its message is shown in a message box, before any form.
 int run(const std::function<void()>& eventLoop);
 
-// After an engine failure in a handler: removes any report file left behind
-// and shows the failure's French message in a modal message box. The program
-// goes on.
+// After an engine failure in a handler: shows the failure's French message in
+// a modal message box (the engine has left no report file). The program goes on.
 void showEngineError(const modMain::EngineError& error);
 
 // The full name of a passwd GECOS field: its first comma-separated part,

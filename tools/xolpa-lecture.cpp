@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         modMain::Horoscope result;
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] { result = modMain::ReadHoroscope(*day, *month, args[2]); });
-        const std::string out = image ? result.picture + "\n" : modMain::ReportText;
+        const std::string out = image ? result.picture + "\n" : result.report;
         std::fwrite(out.data(), 1, out.size(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +

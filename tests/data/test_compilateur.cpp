@@ -65,12 +65,9 @@ private:
 std::string readBack(const std::string& bytes, double key)
 {
     TempDir dir;
-    const std::string report = (dir / "texte.txt").string();
+    CurrentDir inDir(dir.path());
     MemoryBook book(bytes);
-    modMain::OpenReport(report);
-    modMain::WriteSectionFrom(book, key, "livre d'essai");
-    modMain::LoadReport(report);
-    return modMain::ReportText;
+    return modMain::ComposeText([&] { modMain::WriteSectionFrom(book, key, "livre d'essai"); });
 }
 
 } // namespace

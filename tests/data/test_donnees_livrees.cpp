@@ -77,10 +77,7 @@ protected:
     {
         auto it = m_sections.find(code);
         if (it == m_sections.end()) {
-            modMain::OpenReport(modMain::ReportPath);
-            modMain::WriteSection(modMain::BookName, code);
-            modMain::LoadReport(modMain::ReportPath);
-            it = m_sections.emplace(code, modMain::ReportText).first;
+            it = m_sections.emplace(code, modMain::SectionText(code)).first;
         }
         return it->second;
     }
@@ -96,7 +93,7 @@ protected:
         } catch (const modMain::EngineError& error) {
             return date + " : " + error.what();
         }
-        const std::string report = modMain::ReportText; // the section texts below go through it too
+        const std::string& report = result.report;
         if (result.yearCode != yearCodeOf(year))
             return date + " : année " + result.yearCode + " au lieu de " + yearCodeOf(year);
         const int code = std::atoi(result.periodCode.c_str());

@@ -13,15 +13,7 @@ namespace {
 std::string sectionText(const std::string& bookBytesOnDisk, const std::string& code)
 {
     WorkDir::write("Xolpa.dir", bookBytesOnDisk);
-    OpenReport("texte.txt");
-    try {
-        WriteSection(" Xolpa ", code);
-    } catch (...) {
-        AbandonReport("texte.txt");
-        throw;
-    }
-    LoadReport("texte.txt");
-    return ReportText;
+    return ComposeText([&] { WriteSection(" Xolpa ", code); });
 }
 
 std::string errorOf(const std::string& bytes, const std::string& code, ErrorKind kind = ErrorKind::FileDamaged)
@@ -88,24 +80,21 @@ TEST_F(Book, ALandingOnAnyLineCopiesTheWholeSectionInOrder)
                        section(4, {"d"}) + section(5, nine);
     MemoryBook book(bookBytes(lines));
     ASSERT_EQ(book.recordCount(), 13u);
-    OpenReport("texte.txt");
-    WriteSectionFrom(book, 5, "test");
-    LoadReport("texte.txt");
+    ComposeText([&] { WriteSectionFrom(book, 5, "test"); });
     EXPECT_EQ(ReportText, "1 2 3 4 5 6 7 8 9 \r\n");
     EXPECT_EQ(book.reads, 1 + 9) << "one probe, then the nine lines";
 }
 
 TEST_F(Book, AMissingOrEmptyBookIsAnErrorAndNothingIsCreated)
 {
-    OpenReport("texte.txt");
     try {
-        WriteSection("Xolpa", "00");
+        SectionText("00");
         ADD_FAILURE() << "a missing book gave a text";
     } catch (const EngineError& error) {
         EXPECT_EQ(error.kind(), ErrorKind::FileMissing);
         EXPECT_STREQ(error.what(), "Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.");
     }
-    AbandonReport("texte.txt");
+    EXPECT_FALSE(WorkDir::exists("texte.txt"));
     EXPECT_FALSE(WorkDir::exists("Xolpa.dir"));
     const std::string empty = "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 00.";
     EXPECT_EQ(errorOf("", "00", ErrorKind::SectionMissing), empty);
@@ -147,13 +136,11 @@ TEST_F(Book, HugeKeysAndKeysOutOfOrderEndTheSearch)
     MemoryBook book(bookBytes(lines));
     for (double key : {0.0, 7.0, 40.0, 1e300, -1e300}) {
         book.reads = 0;
-        OpenReport("texte.txt");
         try {
-            WriteSectionFrom(book, key, "test");
+            ComposeText([&] { WriteSectionFrom(book, key, "test"); });
         } catch (const EngineError& error) {
             EXPECT_EQ(error.kind(), ErrorKind::SectionMissing) << key;
         }
-        AbandonReport("texte.txt");
         EXPECT_LE(book.reads, 5);
     }
 }
@@ -174,9 +161,7 @@ TEST(BookLookup, ReadsAboutLog2RecordsBeforeTheCopy)
     WorkDir dir;
     for (int key : {0, 1, 4999, 5000, 9998, 9999, 1234, 7777}) {
         book.reads = 0;
-        OpenReport("texte.txt");
-        WriteSectionFrom(book, key, "test");
-        LoadReport("texte.txt");
+        ComposeText([&] { WriteSectionFrom(book, key, "test"); });
         const int lastSection = key == kSections - 1 ? 0 : 1; // the copy reads the next section's first line
         EXPECT_LE(book.reads - kLines - lastSection, limit) << "key " << key;
         EXPECT_EQ(ReportText, "x x x x x x x x x x \r\n");

@@ -235,7 +235,7 @@ private slots:
         QTest::newRow("frmIntro") << "frmIntro" << " ";
         QTest::newRow("frmAide") << "frmAide" << " ";
         QTest::newRow("frmSaisie") << "frmSaisie" << " ";
-        QTest::newRow("frmAffich") << "frmAffich" << "Tonalpohualli, la calendrier divinatoire xolpa....";
+        QTest::newRow("frmAffich") << "frmAffich" << "Tonalpohualli, le calendrier divinatoire xolpa....";
     }
     void titleBars()
     {

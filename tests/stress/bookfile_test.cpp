@@ -12,15 +12,11 @@ namespace {
 // The text written, or the message of the error.
 std::string throughReport(const std::function<void()>& write)
 {
-    OpenReport("texte.txt");
     try {
-        write();
+        return ComposeText(write);
     } catch (const EngineError& error) {
-        AbandonReport("texte.txt");
         return error.what();
     }
-    LoadReport("texte.txt");
-    return ReportText;
 }
 
 } // namespace
