@@ -149,6 +149,16 @@ struct Horoscope {
 // the book or report file fails; no texte.txt is left behind then.
 Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearText);
 
+// The steps of a reading, one by one. QualityCode: "1" to "4" from a row's
+// year number (1, 3, 7: "1"; 10 to 13: "2"; 4, 5, 6: "3"; 2, 8, 9: "4"),
+// empty for any other. QualitySentence: the sentence of a quality code, empty
+// for none. YearCode: the book section of the year text, "30" to "33", from the
+// row's compass letter and the year's thirteen-year step 0 to 3; empty for any
+// other letter or step.
+std::string QualityCode(float yearNumber);
+std::string_view QualitySentence(const std::string& qualityCode);
+std::string YearCode(const std::string& letter, double cycleStep);
+
 // The check the entry form makes of a typed year: a number under the strict
 // conversion, from 1890 to 9999. Anything else (not a number, below 1890, too
 // large to be a year) is refused.

@@ -12,7 +12,16 @@ namespace {
 // Far beyond any year a person is born in, and small enough for day arithmetic.
 constexpr double kMaxYearOffset = 1e7;
 
-std::string qualityCode(float yearNumber)
+[[noreturn]] void unreadable(const std::string& yearText, const std::string& why,
+                             ErrorKind kind = ErrorKind::FileDamaged)
+{
+    throw EngineError(kind, "La table des années (" + std::string(kYearTablePath) +
+                                ") ne permet pas de lire l'année " + InQuotes(yearText) + " : " + why);
+}
+
+} // namespace
+
+std::string QualityCode(float yearNumber)
 {
     const int n = static_cast<int>(yearNumber);
     if (float(n) != yearNumber)
@@ -26,7 +35,7 @@ std::string qualityCode(float yearNumber)
     }
 }
 
-std::string_view qualitySentence(const std::string& code)
+std::string_view QualitySentence(const std::string& code)
 {
     switch (static_cast<int>(StrictNumber(code).value_or(0))) {
     case 1: return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
@@ -37,7 +46,7 @@ std::string_view qualitySentence(const std::string& code)
     }
 }
 
-std::string yearCode(const std::string& letter, double cycleStep)
+std::string YearCode(const std::string& letter, double cycleStep)
 {
     static constexpr struct { const char* letter; const char* codes[4]; } kCodes[] = {
         {"E", {"33", "32", "31", "30"}},
@@ -52,15 +61,6 @@ std::string yearCode(const std::string& letter, double cycleStep)
             return row.codes[static_cast<int>(cycleStep)];
     return {};
 }
-
-[[noreturn]] void unreadable(const std::string& yearText, const std::string& why,
-                             ErrorKind kind = ErrorKind::FileDamaged)
-{
-    throw EngineError(kind, "La table des années (" + std::string(kYearTablePath) +
-                                ") ne permet pas de lire l'année " + InQuotes(yearText) + " : " + why);
-}
-
-} // namespace
 
 bool YearAccepted(std::string_view yearText)
 {
@@ -92,12 +92,12 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
                                  std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.",
                    ErrorKind::DateRefused);
 
-    const std::string quality = qualityCode(YearNumber[r]);
+    const std::string quality = QualityCode(YearNumber[r]);
     if (quality.empty())
         unreadable(yearText, "le numéro d'année de la ligne " + std::to_string(r) +
                                  " n'est pas compris entre 1 et 13.");
 
-    const std::string code = yearCode(Directions[r - 1], Mod(yearOffset, 4));
+    const std::string code = YearCode(Directions[r - 1], Mod(yearOffset, 4));
     if (code.empty())
         unreadable(yearText, "la ligne " + std::to_string(r) + " n'a pas de point cardinal.");
 
@@ -143,7 +143,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         WriteSection(BookName, code);
         ReportLineEnd();
         ReportWriteLine("L'année de votre naissance est une année");
-        ReportWriteLine(qualitySentence(quality));
+        ReportWriteLine(QualitySentence(quality));
         ReportLineEnd();
         WriteSection(BookName, periodCode);
     });

@@ -239,3 +239,19 @@ TEST(YearAccepted, TheEntryFormsCheckOfATypedYear)
     for (const auto& c : cases)
         EXPECT_EQ(YearAccepted(c.text), c.accepted) << '"' << c.text << '"';
 }
+
+TEST(YearCode, EveryLetterAndStep)
+{
+    const struct { const char* letter; const char* codes[4]; } rows[] = {
+        {"E", {"33", "32", "31", "30"}},
+        {"N", {"32", "31", "30", "33"}},
+        {"O", {"31", "30", "33", "32"}},
+        {"S", {"30", "33", "32", "31"}},
+    };
+    for (const auto& row : rows)
+        for (int step = 0; step < 4; ++step)
+            EXPECT_EQ(YearCode(row.letter, step), row.codes[step]) << row.letter << " step " << step;
+    for (const double step : {-1.0, 4.0, 0.5})
+        EXPECT_EQ(YearCode("E", step), "") << step;
+    EXPECT_EQ(YearCode("X", 0), "");
+}
