@@ -54,7 +54,7 @@ std::string YearCode(const std::string& letter, double cycleStep)
         {"O", {"31", "30", "33", "32"}},
         {"S", {"30", "33", "32", "31"}},
     };
-    if (!(cycleStep >= 0 && cycleStep <= 3))
+    if (!(cycleStep >= 0 && cycleStep <= 3) || cycleStep != std::floor(cycleStep))
         return {};
     for (const auto& row : kCodes)
         if (letter == row.letter)
