@@ -24,6 +24,7 @@
 
 #include "bookrecord.h"
 #include "error.h"
+#include "yeartablelayout.h"
 
 #include <array>
 #include <cstdint>
@@ -35,21 +36,20 @@ namespace modMain {
 
 // ---- Module state, alive for the whole run. Row arrays count from 1 (index 0 unused).
 
-inline constexpr int kRows = 13;
-inline constexpr int kMaxPeriods = 29;
 
 inline std::array<float, kRows + 1> YearNumber{};
 inline std::array<float, kRows + 1> BaseYear{};
 inline std::array<std::string, kRows + 1> PeriodList{};
 inline std::array<std::string, kRows> Directions{}; // counts from 0: row r has Directions[r - 1]
+// The entries of the row of the last reading, as the file's characters; those
+// after the row's count keep what an earlier reading put there.
 inline std::array<std::string, kMaxPeriods + 1> Periods{};
-inline std::string BookName = "Xolpa";      // set again by Main
-inline std::string ReportPath = "texte.txt"; // set again by Main
+inline std::string BookName = kBookName;     // set again by Main
+inline std::string ReportPath = kReportPath; // set again by Main
 inline std::string ReportText;
 
 // ---- Start-up and year table
 
-inline constexpr const char* kYearTablePath = "tabas.dat";
 
 // Sets BookName and ReportPath, loads tabas.dat from the working directory,
 // builds Directions, then calls openMenu (the screens' first form; a tool
@@ -164,7 +164,5 @@ std::string YearCode(const std::string& letter, double cycleStep);
 // large to be a year) is refused.
 bool YearAccepted(std::string_view yearText);
 
-inline constexpr int kFirstYear = 1890;
-inline constexpr int kLastYear = 9999;
 
 } // namespace modMain

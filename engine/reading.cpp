@@ -103,16 +103,16 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
 
     // Period entries are counted in characters of the file, i.e. Windows-1252 bytes.
     const std::string list = Utf8ToCp1252(PeriodList[r]).value_or(std::string());
-    const std::size_t n = list.size() / 10;
+    const std::size_t n = list.size() / kEntrySize;
     if (n > kMaxPeriods)
         unreadable(yearText, "la ligne " + std::to_string(r) + " a plus de " +
                                  std::to_string(kMaxPeriods) + " périodes.");
     for (std::size_t j = 1; j <= n; ++j)
-        Periods[j] = Cp1252ToUtf8(list.substr(10 * (j - 1), 10));
+        Periods[j] = list.substr(kEntrySize * (j - 1), kEntrySize);
 
     // The row's period list is that of its base year; the key is the day of the
     // base year that holds the birth day's place in the 260-day count. Month
-    // then day, compared as text byte by byte.
+    // then day, compared as text byte by byte; the first entry that holds it wins.
     const double offset = std::nearbyint(yearOffset);
     if (offset > kMaxYearOffset)
         unreadable(yearText, "elle est trop éloignée de l'année de base de sa ligne.", ErrorKind::DateRefused);
@@ -121,11 +121,9 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         BirthKey(baseYear, baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
     std::string periodCode;
     for (std::size_t p = 1; p <= n; ++p) {
-        const std::string_view entry(list.data() + 10 * (p - 1), 10);
-        const std::string start = std::string(entry.substr(2, 2)) + std::string(entry.substr(0, 2));
-        const std::string end = std::string(entry.substr(6, 2)) + std::string(entry.substr(4, 2));
-        if (start <= birthKey && birthKey <= end) {
-            periodCode = Cp1252ToUtf8(entry.substr(8, 2));
+        const PeriodEntry entry = DecodePeriodEntry(Periods[p]);
+        if (entry.startKey() <= birthKey && birthKey <= entry.endKey()) {
+            periodCode = Cp1252ToUtf8(entry.code);
             break;
         }
     }

@@ -109,10 +109,18 @@ void LoadYearTable(const std::string& path)
         if (row > kRows)
             throw EngineError(ErrorKind::FileDamaged, path + ", ligne " + std::to_string(line) +
                                                           " : la table des années a plus de 13 lignes.");
-        YearNumber[row] = numberField(path, line, field, 0, 2, "le numéro d'année");
-        BaseYear[row] = numberField(path, line, field, 2, 4, "l'année de base");
-        PeriodList[row] = Cp1252ToUtf8(field.size() > 6 ? field.substr(6) : std::string());
+        YearNumber[row] = numberField(path, line, field, kYearNumberAt, kYearNumberSize, "le numéro d'année");
+        BaseYear[row] = numberField(path, line, field, kBaseYearAt, kBaseYearSize, "l'année de base");
+        PeriodList[row] = Cp1252ToUtf8(field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string());
     }
+}
+
+std::string EncodePeriodEntry(int firstDay, int firstMonth, int lastDay, int lastMonth, int code)
+{
+    std::string entry;
+    for (const int value : {firstDay, firstMonth, lastDay, lastMonth, code})
+        entry += std::string(value < 10 ? "0" : "") + std::to_string(value);
+    return entry;
 }
 
 void BuildDirections()
@@ -124,8 +132,8 @@ void BuildDirections()
 
 void Main(const std::function<void()>& openMenu)
 {
-    BookName = "Xolpa";
-    ReportPath = "texte.txt";
+    BookName = kBookName;
+    ReportPath = kReportPath;
     LoadYearTable(kYearTablePath);
     BuildDirections();
     if (openMenu)

@@ -6,10 +6,7 @@
 # par le projet pour que le test soit enregistré).
 
 add_executable(xolpa-annees ${CMAKE_CURRENT_LIST_DIR}/xolpa-annees.cpp)
-target_compile_features(xolpa-annees PRIVATE cxx_std_20)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(xolpa-annees PRIVATE -Wall -Wextra)
-endif()
+target_link_libraries(xolpa-annees PRIVATE xolpa_engine)
 
 add_test(NAME annees_regenere
     COMMAND ${CMAKE_COMMAND}

@@ -20,9 +20,8 @@ namespace xolpa {
 
 namespace {
 
-constexpr const char* kTable = "tabas.dat";
+constexpr const char* kTable = modMain::kYearTablePath;
 constexpr const char* kBook = "Xolpa.dir";
-constexpr int kLatestBaseYear = 1890;
 // Past this many faulty records, the rest are counted, not listed.
 constexpr int kRecordFaultsListed = 20;
 
@@ -101,7 +100,7 @@ void checkRows(DataCheck& check, CodeUse& codes)
             check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) +
                                    " n'est pas un nombre entier.");
         } else {
-            if (base > kLatestBaseYear)
+            if (base > modMain::kFirstYear)
                 check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) +
                                        " est postérieure à 1890 ; les années de naissance de 1890 "
                                        "à cette année-là n'auraient pas de texte d'année.");
@@ -116,29 +115,30 @@ void checkRows(DataCheck& check, CodeUse& codes)
 
         // Period entries, counted in characters of the file.
         const std::string list = modMain::Utf8ToCp1252(PeriodList[r]).value_or(std::string());
-        const std::size_t n = list.size() / 10;
+        const std::size_t n = list.size() / modMain::kEntrySize;
         check.entries += static_cast<int>(n);
         if (n > static_cast<std::size_t>(modMain::kMaxPeriods))
             check.faults.push_back(rowPlace(r) + " : " + std::to_string(n) + " périodes, " +
                                    std::to_string(modMain::kMaxPeriods) + " au plus.");
-        if (list.size() % 10 != 0)
-            check.faults.push_back(rowPlace(r) + " : " + std::to_string(list.size() % 10) +
+        if (list.size() % modMain::kEntrySize != 0)
+            check.faults.push_back(rowPlace(r) + " : " + std::to_string(list.size() % modMain::kEntrySize) +
                                    " caractère(s) en trop après la dernière période (" +
-                                   modMain::InQuotes(modMain::Cp1252ToUtf8(list.substr(n * 10))) +
+                                   modMain::InQuotes(modMain::Cp1252ToUtf8(list.substr(n * modMain::kEntrySize))) +
                                    ").");
         if (n == 0)
             check.faults.push_back(rowPlace(r) + " : aucune période.");
 
         std::vector<std::pair<std::string, std::string>> spans; // MMDD start and end
         for (std::size_t p = 0; p < n; ++p) {
-            const std::string_view entry(list.data() + 10 * p, 10);
+            const std::string_view entry(list.data() + modMain::kEntrySize * p, modMain::kEntrySize);
+            const modMain::PeriodEntry fields = modMain::DecodePeriodEntry(entry);
             const std::string place = rowPlace(r) + ", période " + std::to_string(p + 1) + " " +
                                       modMain::InQuotes(modMain::Cp1252ToUtf8(entry));
-            const auto day1 = twoDigitField(entry.substr(0, 2), 1, 31);
-            const auto month1 = twoDigitField(entry.substr(2, 2), 1, 12);
-            const auto day2 = twoDigitField(entry.substr(4, 2), 1, 31);
-            const auto month2 = twoDigitField(entry.substr(6, 2), 1, 12);
-            const auto code = twoDigitField(entry.substr(8, 2), 0, 99);
+            const auto day1 = twoDigitField(fields.firstDay, 1, 31);
+            const auto month1 = twoDigitField(fields.firstMonth, 1, 12);
+            const auto day2 = twoDigitField(fields.lastDay, 1, 31);
+            const auto month2 = twoDigitField(fields.lastMonth, 1, 12);
+            const auto code = twoDigitField(fields.code, 0, 99);
             std::string why;
             if (!day1)
                 why = "jour de début hors de 01 à 31";
@@ -154,13 +154,12 @@ void checkRows(DataCheck& check, CodeUse& codes)
                 check.faults.push_back(place + " : " + why + " (JJMMJJMMCC attendu).");
                 continue;
             }
-            const std::string start = std::string(entry.substr(2, 2)) + std::string(entry.substr(0, 2));
-            const std::string end = std::string(entry.substr(6, 2)) + std::string(entry.substr(4, 2));
+            const std::string start = fields.startKey();
+            const std::string end = fields.endKey();
             if (start > end) {
                 check.faults.push_back(place + " : la période passe la fin de l'année (du " +
-                                       std::string(entry.substr(0, 2)) + "/" + std::string(entry.substr(2, 2)) +
-                                       " au " + std::string(entry.substr(4, 2)) + "/" +
-                                       std::string(entry.substr(6, 2)) +
+                                       std::string(fields.firstDay) + "/" + std::string(fields.firstMonth) +
+                                       " au " + std::string(fields.lastDay) + "/" + std::string(fields.lastMonth) +
                                        ") ; coupez-la en deux, au 31/12 et au 01/01.");
                 continue;
             }
@@ -195,7 +194,7 @@ void checkRows(DataCheck& check, CodeUse& codes)
                                    " date(s) hors de toute période : " + list + ".");
         }
     }
-    for (int yearNumber = 1; yearNumber <= 13 && rows == modMain::kRows; ++yearNumber)
+    for (int yearNumber = 1; yearNumber <= modMain::kRows && rows == modMain::kRows; ++yearNumber)
         if (!rowOfNumber.contains(yearNumber))
             check.faults.push_back(std::string(kTable) + " : aucune ligne n'a le numéro d'année " +
                                    std::to_string(yearNumber) + ".");

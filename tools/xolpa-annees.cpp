@@ -1,153 +1,86 @@
-// xolpa-annees : calcule la table des années tabas.dat de XOLPA à partir du
-// compte réel des jours (corrélation de Caso).
+// xolpa-annees: computes XOLPA's year table, tabas.dat, from the real count of
+// days (the Caso correlation).
 //
-// Usage : xolpa-annees FICHIER_SORTIE
+// Usage: xolpa-annees OUTPUT_FILE
 //
-// La table a 13 lignes, une par nombre d'année (1 à 13). La ligne r porte
-// l'année de base 1830 + r, puis la suite des treizaines de cette année, du
-// 1er janvier au 31 décembre, en entrées JJMMJJMMCC (premier jour, dernier
-// jour, code de la treizaine). Chaque ligne finit par CR LF.
+// The table has 13 rows, one per year number (1 to 13). Row r holds the base
+// year 1830 + r, then the trecenas of that year from 1 January to 31 December
+// as period entries (engine/yeartablelayout.h). Each row ends with CR LF.
 //
-// Codes de sortie : 0 si la table est écrite, 1 si elle ne peut pas l'être
-// (fichier non inscriptible ou ligne trop longue), 2 si les arguments sont
-// faux.
+// Exit status: 0 when the table is written, 1 when it cannot be (a file that
+// cannot be written, a row too long for the program), 2 for bad arguments.
+
+#include "calendar.h"
+#include "yeartablelayout.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int firstBaseYear = 1831;
-constexpr int rowCount = 13;
-// Le programme réserve 29 entrées par ligne ; une année bissextile peut en
-// demander 30 si le 1er janvier et le 31 décembre tombent chacun seuls dans
-// leur treizaine : on refuse alors d'écrire une table tronquée.
-constexpr int maxEntriesPerRow = 29;
+constexpr int kFirstBaseYear = 1831;
+constexpr int kDaysInTrecena = 13;
 
-constexpr int daysInCount = 260;
-constexpr int daysInTrecena = 13;
+// The Caso correlation: 13 August 1521 (Julian; 23 August Gregorian), the fall
+// of Tenochtitlan, was 1 Coatl, the 105th day of the count (place 104 from
+// 1 Cipactli).
+const std::int64_t kAnchorDay = modMain::DayNumber(1521, 8, 23);
+constexpr int kAnchorPlace = 104;
+static_assert(kAnchorPlace % kDaysInTrecena == 0 && kAnchorPlace % 20 == 4); // number 1, sign 5 (Coatl)
 
-// Numéro de jour julien d'une date du calendrier julien (formule de
-// Fliegel et Van Flandern, en arithmétique entière).
-constexpr long julianDayFromJulian(int year, int month, int day)
+// 1519 was 1 Acatl: the base years begin a 52-year cycle, so that row r is the
+// year r Acatl, r Tecpatl, r Calli or r Tochtli.
+static_assert((kFirstBaseYear - 1519) % 52 == 0);
+static_assert(kFirstBaseYear + modMain::kRows - 1 <= modMain::kFirstYear);
+
+// Place of a day (0 = 1 Cipactli, 259 = 13 Xochitl) in the 260-day count.
+int countPlace(std::int64_t day)
 {
-    const long a = (14 - month) / 12;
-    const long y = year + 4800 - a;
-    const long m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083;
+    const std::int64_t offset = (day - kAnchorDay + kAnchorPlace) % modMain::kCountDays;
+    return static_cast<int>(offset < 0 ? offset + modMain::kCountDays : offset);
 }
-
-// Numéro de jour julien d'une date du calendrier grégorien.
-constexpr long julianDayFromGregorian(int year, int month, int day)
-{
-    const long a = (14 - month) / 12;
-    const long y = year + 4800 - a;
-    const long m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-// Points d'ancrage connus : une erreur dans les formules ci-dessus décalerait
-// toute la table sans que rien d'autre ne le signale.
-static_assert(julianDayFromGregorian(2000, 1, 1) == 2451545);
-static_assert(julianDayFromJulian(1582, 10, 4) + 1 == julianDayFromGregorian(1582, 10, 15));
-
-// Corrélation de Caso : le 13 août 1521 julien (chute de Tenochtitlan) est
-// le jour 1 Coatl, 105e jour du compte (rang 104 en partant de 1 Cipactli).
-constexpr long anchorJulianDay = julianDayFromJulian(1521, 8, 13);
-constexpr int anchorPosition = 104;
-
-// 1519 est 1 Acatl ; les années de base doivent commencer un cycle de 52 ans
-// pour que la ligne r soit l'année r Acatl, r Tecpatl, r Calli ou r Tochtli.
-static_assert((firstBaseYear - 1519) % 52 == 0);
-
-// Rang du jour (0 = 1 Cipactli, 259 = 13 Xochitl) dans le compte de 260 jours.
-constexpr int countPosition(long julianDay)
-{
-    const long offset = (julianDay - anchorJulianDay + anchorPosition) % daysInCount;
-    return static_cast<int>(offset < 0 ? offset + daysInCount : offset);
-}
-
-static_assert(countPosition(anchorJulianDay) % daysInTrecena == 0);
-static_assert(countPosition(anchorJulianDay) % 20 == 4);  // signe 5, Coatl
-
-constexpr bool isGregorianLeap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-constexpr int daysInMonth(int year, int month)
-{
-    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isGregorianLeap(year) ? 29 : lengths[month - 1];
-}
-
-struct Day {
-    int day;
-    int month;
-};
 
 struct Entry {
-    Day first;
-    Day last;
-    int trecena;  // 1 à 20
+    modMain::MonthDay first;
+    modMain::MonthDay last;
+    int trecena; // 1 to 20
 };
 
-void appendTwoDigits(std::string& text, int value)
-{
-    text += static_cast<char>('0' + value / 10);
-    text += static_cast<char>('0' + value % 10);
-}
-
-// Construit la ligne d'une année de base ; renvoie false si elle dépasse la
-// place que le programme lui réserve.
+// The row of one base year, or nothing when it needs more entries than the
+// program reads.
 bool buildRow(int rowNumber, std::string& row)
 {
-    const int year = firstBaseYear + rowNumber - 1;
-
-    Entry entries[maxEntriesPerRow + 1];
-    int count = 0;
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 1; day <= daysInMonth(year, month); ++day) {
-            const int position = countPosition(julianDayFromGregorian(year, month, day));
-            const bool startsEntry = count == 0 || position % daysInTrecena == 0;
-            if (startsEntry) {
-                if (count == maxEntriesPerRow + 1)
-                    return false;
-                entries[count++] = Entry{{day, month}, {day, month}, position / daysInTrecena + 1};
-            } else {
-                entries[count - 1].last = Day{day, month};
-            }
-        }
+    const int year = kFirstBaseYear + rowNumber - 1;
+    std::vector<Entry> entries;
+    for (std::int64_t day = modMain::DayNumber(year, 1, 1); day <= modMain::DayNumber(year, 12, 31); ++day) {
+        const int place = countPlace(day);
+        const modMain::MonthDay date = modMain::CivilDate(day);
+        if (entries.empty() || place % kDaysInTrecena == 0)
+            entries.push_back(Entry{date, date, place / kDaysInTrecena + 1});
+        else
+            entries.back().last = date;
     }
-    if (count > maxEntriesPerRow)
+    if (entries.size() > static_cast<std::size_t>(modMain::kMaxPeriods))
         return false;
 
-    // Le formulaire accepte tout jour de 01 à 31 dans tout mois (31 février,
-    // 31 avril...) et le programme compare les dates comme du texte : une
-    // entrée suivie d'une entrée commençant le 1er du mois doit donc couvrir
-    // jusqu'au « 31 » du mois qui finit, sans quoi ces jours n'auraient
-    // aucune treizaine.
-    for (int i = 0; i + 1 < count; ++i) {
+    // The entry form accepts any day 01 to 31 in any month (31 February,
+    // 31 April...) and a base year reads its dates as they stand, compared as
+    // text: an entry followed by one that starts on the 1st of a month runs to
+    // the "31" of the month that ends, or those days would have no trecena.
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
         if (entries[i + 1].first.day == 1)
             entries[i].last.day = 31;
-    }
 
-    row.clear();
-    appendTwoDigits(row, rowNumber);
-    row += std::to_string(year);
-    for (int i = 0; i < count; ++i) {
-        appendTwoDigits(row, entries[i].first.day);
-        appendTwoDigits(row, entries[i].first.month);
-        appendTwoDigits(row, entries[i].last.day);
-        appendTwoDigits(row, entries[i].last.month);
-        appendTwoDigits(row, entries[i].trecena);
-    }
+    row = std::string(rowNumber < 10 ? "0" : "") + std::to_string(rowNumber) + std::to_string(year);
+    for (const Entry& e : entries)
+        row += modMain::EncodePeriodEntry(e.first.day, e.first.month, e.last.day, e.last.month, e.trecena);
     row += "\r\n";
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -158,23 +91,22 @@ int main(int argc, char* argv[])
     }
     const std::string target = argv[1];
 
-    // Toute la table est calculée avant d'ouvrir le fichier, pour ne jamais
-    // laisser une table à moitié écrite en cas de refus.
+    // The whole table is computed before the file is opened, so that a refusal
+    // never leaves a table half written.
     std::string table;
-    for (int r = 1; r <= rowCount; ++r) {
+    for (int r = 1; r <= modMain::kRows; ++r) {
         std::string row;
         if (!buildRow(r, row)) {
             std::fprintf(stderr,
                          "xolpa-annees : l'année %d demande plus de %d périodes ; "
                          "le programme ne peut pas les lire.\n",
-                         firstBaseYear + r - 1, maxEntriesPerRow);
+                         kFirstBaseYear + r - 1, modMain::kMaxPeriods);
             return 1;
         }
         table += row;
     }
 
-    // Mode binaire : les fins de ligne CR LF doivent arriver telles quelles.
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc); // CR LF as they stand
     out.write(table.data(), static_cast<std::streamsize>(table.size()));
     out.close();
     if (!out) {
