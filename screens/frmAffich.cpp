@@ -1,6 +1,5 @@
 #include "frmAffich.h"
-#include "frmIntro.h"
-#include "frmSaisie.h"
+#include "navigation.h"
 #include "program.h"
 
 namespace screens {
@@ -50,11 +49,6 @@ void FrmAffich::formLoad() { show(); }
 
 void FrmAffich::controlBoxClose() { command1Click(); }
 
-void FrmAffich::command1Click()
-{
-    frmSaisie.unload();
-    frmAffich.unload();
-    frmIntro.load();
-}
+void FrmAffich::command1Click() { navigation::backToMenu(); }
 
 } // namespace screens

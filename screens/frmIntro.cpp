@@ -1,7 +1,5 @@
 #include "frmIntro.h"
-#include "frmAffich.h"
-#include "frmAide.h"
-#include "frmSaisie.h"
+#include "navigation.h"
 #include "modMain.h"
 #include "program.h"
 
@@ -68,27 +66,17 @@ void FrmIntro::showSection(const char* code)
         showEngineError(error);
         return;
     }
-    frmAide->Text1->setText(QString::fromStdString(text));
-    frmAide->show();
-    frmAide->raise();
+    navigation::showText(QString::fromStdString(text));
 }
 
-void FrmIntro::command3Click()
-{
-    frmIntro.unload();
-    frmSaisie.load();
-}
+void FrmIntro::command3Click() { navigation::leaveMenuForEntry(); }
 
 void FrmIntro::command4Click()
 {
     const QString name = userName ? userName() : QString();
     const QString title = QStringLiteral("Cher ") + (name.isEmpty() ? QStringLiteral("Ami inconnu") : name);
     toolkit::msgBox(QStringLiteral("Merci d'avoir utilisé XOLPA."), toolkit::kOkOnly, title);
-    frmAffich.unload();
-    frmAide.unload();
-    frmIntro.unload();
-    frmSaisie.unload();
-    toolkit::end();
+    navigation::unloadAllAndEnd();
 }
 
 } // namespace screens

@@ -1,5 +1,5 @@
 #include "frmSaisie.h"
-#include "frmAffich.h"
+#include "navigation.h"
 #include "modMain.h"
 #include "program.h"
 
@@ -140,13 +140,9 @@ void FrmSaisie::combo3Click()
         showEngineError(error);
         return;
     }
-    frmAffich->Text1->setText(QString::fromStdString(horoscope.report));
     // A missing picture keeps the default one; the report shows all the same.
-    const QPixmap picture = toolkit::loadPicture(QString::fromStdString(horoscope.picture));
-    if (!picture.isNull())
-        frmAffich->Image2->setPicture(picture);
-    frmAffich->show();
-    setVisible(false);
+    navigation::showHoroscope(QString::fromStdString(horoscope.report),
+                              toolkit::loadPicture(QString::fromStdString(horoscope.picture)));
 }
 
 } // namespace screens

@@ -6,7 +6,7 @@
 // day, month, year) -> modMain::ReadHoroscope (report text and picture name)
 // -> frmAffich (report and picture) -> a fresh frmIntro. The introduction and
 // the help go through the engine's report file into frmAide. "Fin" on the menu
-// says goodbye and ends the program.
+// says goodbye and ends the program. navigation.h holds the moves between forms.
 #pragma once
 
 #include "error.h"

@@ -1,0 +1,48 @@
+#include "navigation.h"
+#include "frmAffich.h"
+#include "frmAide.h"
+#include "frmIntro.h"
+#include "frmSaisie.h"
+#include "toolkit.h"
+
+namespace screens::navigation {
+
+void showText(const QString& text)
+{
+    frmAide->Text1->setText(text);
+    frmAide->show();
+    frmAide->raise();
+}
+
+void leaveMenuForEntry()
+{
+    frmIntro.unload();
+    frmSaisie.load();
+}
+
+void showHoroscope(const QString& report, const QPixmap& picture)
+{
+    frmAffich->Text1->setText(report);
+    if (!picture.isNull())
+        frmAffich->Image2->setPicture(picture);
+    frmAffich->show();
+    frmSaisie->setVisible(false);
+}
+
+void backToMenu()
+{
+    frmSaisie.unload();
+    frmAffich.unload();
+    frmIntro.load();
+}
+
+void unloadAllAndEnd()
+{
+    frmAffich.unload();
+    frmAide.unload();
+    frmIntro.unload();
+    frmSaisie.unload();
+    toolkit::end();
+}
+
+} // namespace screens::navigation

@@ -1,0 +1,34 @@
+// How the forms follow one another, in one place. The forms' handlers call
+// these; each keeps the load and unload order that the forms rely on.
+//
+//   frmIntro (menu) --Horoscope--> frmSaisie (birth date) --date read-->
+//   frmAffich (report and picture, frmSaisie hidden) --OK--> a fresh frmIntro
+//
+// The text viewer frmAide lives beside them until it is closed or the
+// program ends; "Fin" on the menu unloads every form and ends the program.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace screens::navigation {
+
+// Puts text into the viewer frmAide (loading it if needed), shows it and
+// brings it to the front.
+void showText(const QString& text);
+
+// The menu's "Horoscope": unloads frmIntro and loads frmSaisie.
+void leaveMenuForEntry();
+
+// A reading done: fills frmAffich (loading it) with the report and, unless it
+// is null, the picture, shows it, and hides frmSaisie, which stays loaded.
+void showHoroscope(const QString& report, const QPixmap& picture);
+
+// OK on the display: unloads frmSaisie and frmAffich, loads a fresh frmIntro.
+void backToMenu();
+
+// The end of "Fin": unloads frmAffich, frmAide, frmIntro and frmSaisie, in
+// that order, and ends the program.
+void unloadAllAndEnd();
+
+} // namespace screens::navigation
