@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# A long run of two readings at once in one folder (the ctest run does 150
+# pairs): bash tests/stress/pairs.sh [PAIRS], after a build in build/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+pairs=${1:-5000}
+[[ $pairs =~ ^[0-9]+$ ]] || { echo "usage: $0 [PAIRS]" >&2; exit 2; }
+XOLPA_STRESS_PAIRS=$pairs ctest --test-dir build -R 'UserFaults.TwoReadingsAtOnce' --output-on-failure --timeout 0
