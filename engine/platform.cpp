@@ -274,10 +274,10 @@ ReportFileHandle ReportFileHandle::Create(const std::string& path)
     constexpr int kAttempts = 1000;
     constexpr int kLockPolls = 10000; // 1 ms apart: ten seconds
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        ReportFileHandle report;
-        report.m_path = path;
-        report.m_file = FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
-        if (!report.m_file.isOpen()) {
+        // Until the lock is held, the file may be another reading's: a failure
+        // closes it and never removes it.
+        FileHandle file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+        if (!file.isOpen()) {
             const int error = errno;
             if (error == ELOOP)
                 refuseStanding(path, "est un lien symbolique");
@@ -288,38 +288,33 @@ ReportFileHandle ReportFileHandle::Create(const std::string& path)
             reportError("Impossible de créer " + reportSubject(path) + " : " + CauseOf(error) + ".");
         }
         struct stat info {};
-        if (::fstat(report.m_file.fd(), &info) != 0)
+        if (::fstat(file.fd(), &info) != 0)
             reportError("Impossible d'examiner " + reportSubject(path) + " : " + CauseOf(errno) + ".");
-        if (!S_ISREG(info.st_mode)) {
-            report.m_file.reset();
+        if (!S_ISREG(info.st_mode))
             refuseStanding(path, "n'est pas un fichier ordinaire");
-        }
-        if (info.st_uid != ::geteuid()) {
-            report.m_file.reset();
+        if (info.st_uid != ::geteuid())
             refuseStanding(path, "appartient à un autre utilisateur");
-        }
-        report.m_device = static_cast<std::uint64_t>(info.st_dev);
-        report.m_inode = static_cast<std::uint64_t>(info.st_ino);
-        if (info.st_nlink > 1) {
-            report.m_file.reset();
+        if (info.st_nlink > 1)
             refuseStanding(path, "porte d'autres noms (lien physique)");
-        }
 
         int polls = 0;
-        while (::flock(report.m_file.fd(), LOCK_EX | LOCK_NB) != 0) {
+        while (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR)
                 reportError("Impossible de réserver " + reportSubject(path) + " : " + CauseOf(errno) + ".");
-            if (++polls > kLockPolls) {
-                report.m_file.reset();
+            if (++polls > kLockPolls)
                 reportError(capitalized(reportSubject(path)) +
                             " est occupé par une autre lecture de XOLPA qui ne se termine pas. Réessayez.");
-            }
             pause(1'000'000);
         }
-        // The program that held the lock has removed the name, or another one
-        // now stands there: start again with what the name names now.
-        if (!report.nameIsOurs() || ::fstat(report.m_file.fd(), &info) != 0 || info.st_nlink != 1)
+        ReportFileHandle report;
+        report.m_path = path;
+        report.m_device = static_cast<std::uint64_t>(info.st_dev);
+        report.m_inode = static_cast<std::uint64_t>(info.st_ino);
+        // The reading that held the lock has removed the name, or another
+        // file now stands there: start again with what the name names now.
+        if (!report.nameIsOurs() || ::fstat(file.fd(), &info) != 0 || info.st_nlink != 1)
             continue;
+        report.m_file = std::move(file);
         const int flags = ::fcntl(report.m_file.fd(), F_GETFL);
         if (::ftruncate(report.m_file.fd(), 0) != 0 || flags < 0 ||
             ::fcntl(report.m_file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
