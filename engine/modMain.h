@@ -7,16 +7,19 @@
 //        differs from the year by a multiple of 13
 //     -> year quality (from the row's year number) and year code 30..33 (from
 //        the row's compass letter and the year's thirteen-year step)
-//     -> period code of the row's period entry that holds month-day
-//     -> report file texte.txt: OpenReport, the year section of the text book
-//        (Xolpa.dir, WriteSection), the quality sentence, the period section,
-//        LoadReport (reads it back into ReportText with CR LF line ends and
-//        deletes it)
-//     -> ReportText for a text box, and the picture "i" + period code + ".jpg".
+//     -> birth key: the day of the row's base year that holds the birth day's
+//        place in the 260-day count (calendar.h), and the period code of the
+//        row's period entry that holds it (yeartablelayout.h)
+//     -> ComposeText, through the report file texte.txt: OpenReport, the year
+//        section of the text book (Xolpa.dir, WriteSection), the quality
+//        sentence, the period section, LoadReport (reads it back into
+//        ReportText with CR LF line ends and deletes it)
+//     -> the report for a text box, and the picture "i" + period code + ".jpg".
 //
 // The introduction (section "00") and the help ("40") take the same road
-// through the report file. Every failure is an EngineError with a French
-// message; after one, no texte.txt is left behind.
+// through the report file (SectionText). Every failure is an EngineError with
+// a kind and a French message; after one, nothing of texte.txt is left behind.
+// The few Linux system calls the engine makes live in platform.h.
 //
 // Texts in memory are UTF-8; the data files and the report file are
 // Windows-1252 with CR LF line ends, converted when read and written.
@@ -36,7 +39,6 @@ namespace modMain {
 
 // ---- Module state, alive for the whole run. Row arrays count from 1 (index 0 unused).
 
-
 inline std::array<float, kRows + 1> YearNumber{};
 inline std::array<float, kRows + 1> BaseYear{};
 inline std::array<std::string, kRows + 1> PeriodList{};
@@ -49,7 +51,6 @@ inline std::string ReportPath = kReportPath; // set again by Main
 inline std::string ReportText;
 
 // ---- Start-up and year table
-
 
 // Sets BookName and ReportPath, loads tabas.dat from the working directory,
 // builds Directions, then calls openMenu (the screens' first form; a tool

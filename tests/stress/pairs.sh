@@ -5,4 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 pairs=${1:-5000}
 [[ $pairs =~ ^[0-9]+$ ]] || { echo "usage: $0 [PAIRS]" >&2; exit 2; }
-XOLPA_STRESS_PAIRS=$pairs ctest --test-dir build -R 'UserFaults.TwoReadingsAtOnce' --output-on-failure --timeout 0
+XOLPA_STRESS_PAIRS=$pairs LC_ALL=C.UTF-8 build/tests/stress/userfaults_test \
+    --gtest_filter='UserFaults.TwoReadingsAtOnceEachGetTheirOwnReport'
