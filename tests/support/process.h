@@ -36,4 +36,13 @@ struct ProcessOptions {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// The same, run in folder.
+inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& folder)
+{
+    ProcessOptions options;
+    options.folder = folder;
+    return runProcess(program, args, options);
+}
+
 } // namespace testsupport

@@ -3,7 +3,9 @@
 #include "bookcompiler.h"
 #include "bookrecord.h"
 #include "datacheck.h"
-#include "testsupport.h"
+#include "process.h"
+#include "stageddata.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,7 @@ std::string listed(const std::vector<std::string>& faults)
 
 TEST(Verificateur, AccepteUnDossierConforme)
 {
-    TempDir dir;
+    TempFolder dir;
     Fixture().write(dir.path());
     const auto check = xolpa::CheckData(dir.path());
     EXPECT_TRUE(check.ok()) << listed(check.faults);
@@ -187,7 +189,7 @@ TEST(Verificateur, SignaleChaqueDefaut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        TempFolder dir;
         Fixture fixture;
         c.breakIt(fixture);
         fixture.write(dir.path());
@@ -217,7 +219,7 @@ TEST(OutilVerif, CodesDeSortieEtMessages)
     EXPECT_EQ(std::count(good.out.begin(), good.out.end(), '\n'), 1);
     EXPECT_EQ(good.err, "");
 
-    TempDir dir;
+    TempFolder dir;
     Fixture fixture;
     fixture.pictures.erase("defaut.jpg");
     fixture.write(dir.path());
