@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(kYearTablePath, bytes);
     const Rows afterFull = load();
 
-    fuzz::require(fuzz::fileBytes(kYearTablePath) == bytes, "tabas.dat is left as it was");
+    fuzz::require(fuzz::readFile(kYearTablePath) == bytes, "tabas.dat is left as it was");
     if (!afterFull.error.empty()) {
         fuzz::requireCleanMessage(afterFull.error, "year table");
         fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos,
