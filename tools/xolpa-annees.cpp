@@ -1,16 +1,15 @@
-// xolpa-annees : calcule la table des années tabas.dat de XOLPA à partir du
-// compte réel des jours (corrélation de Caso).
+// xolpa-annees: works out XOLPA's year table tabas.dat from the real count of
+// days (Caso's correlation).
 //
-// Usage : xolpa-annees FICHIER_SORTIE
+//   xolpa-annees FICHIER_SORTIE
 //
-// La table a 13 lignes, une par nombre d'année (1 à 13). La ligne r porte
-// l'année de base 1830 + r, puis la suite des treizaines de cette année, du
-// 1er janvier au 31 décembre, en entrées JJMMJJMMCC (premier jour, dernier
-// jour, code de la treizaine). Chaque ligne finit par CR LF.
+// The table has 13 rows, one per year number (1 to 13). Row r holds the base
+// year 1830 + r, then the trecenas of that year, from 1 January to
+// 31 December, as DDMMDDMMCC entries (first day, last day, code of the
+// trecena). Each row ends with CR LF.
 //
-// Codes de sortie : 0 si la table est écrite, 1 si elle ne peut pas l'être
-// (fichier non inscriptible ou ligne trop longue), 2 si les arguments sont
-// faux.
+// Exit status: 0 the table is written, 1 it cannot be (a file that cannot be
+// written, or a row too long), 2 wrong arguments.
 
 #include <cstdio>
 #include <fstream>
@@ -18,18 +17,22 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage : xolpa-annees FICHIER_SORTIE\n"
+    "Écrit la table des années de XOLPA (tabas.dat).\n";
+
 constexpr int firstBaseYear = 1831;
 constexpr int rowCount = 13;
-// Le programme réserve 29 entrées par ligne ; une année bissextile peut en
-// demander 30 si le 1er janvier et le 31 décembre tombent chacun seuls dans
-// leur treizaine : on refuse alors d'écrire une table tronquée.
+// The program keeps room for 29 entries a row; a leap year may need 30 when
+// 1 January and 31 December each fall alone in their trecena: a cut table is
+// then refused rather than written.
 constexpr int maxEntriesPerRow = 29;
 
 constexpr int daysInCount = 260;
 constexpr int daysInTrecena = 13;
 
-// Numéro de jour julien d'une date du calendrier julien (formule de
-// Fliegel et Van Flandern, en arithmétique entière).
+// Julian day number of a date of the Julian calendar (Fliegel and Van
+// Flandern's formula, in integer arithmetic).
 constexpr long julianDayFromJulian(int year, int month, int day)
 {
     const long a = (14 - month) / 12;
@@ -38,7 +41,7 @@ constexpr long julianDayFromJulian(int year, int month, int day)
     return day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083;
 }
 
-// Numéro de jour julien d'une date du calendrier grégorien.
+// Julian day number of a date of the Gregorian calendar.
 constexpr long julianDayFromGregorian(int year, int month, int day)
 {
     const long a = (14 - month) / 12;
@@ -47,21 +50,22 @@ constexpr long julianDayFromGregorian(int year, int month, int day)
     return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
-// Points d'ancrage connus : une erreur dans les formules ci-dessus décalerait
-// toute la table sans que rien d'autre ne le signale.
+// Known anchors: a mistake in the formulas above would shift the whole table
+// with nothing else to show it.
 static_assert(julianDayFromGregorian(2000, 1, 1) == 2451545);
 static_assert(julianDayFromJulian(1582, 10, 4) + 1 == julianDayFromGregorian(1582, 10, 15));
 
-// Corrélation de Caso : le 13 août 1521 julien (chute de Tenochtitlan) est
-// le jour 1 Coatl, 105e jour du compte (rang 104 en partant de 1 Cipactli).
+// Caso's correlation: 13 August 1521 (Julian, the fall of Tenochtitlan) is
+// the day 1 Coatl, the 105th day of the count (place 104 counting from
+// 1 Cipactli).
 constexpr long anchorJulianDay = julianDayFromJulian(1521, 8, 13);
 constexpr int anchorPosition = 104;
 
-// 1519 est 1 Acatl ; les années de base doivent commencer un cycle de 52 ans
-// pour que la ligne r soit l'année r Acatl, r Tecpatl, r Calli ou r Tochtli.
+// 1519 is 1 Acatl; the base years must start a 52-year cycle for row r to be
+// the year r Acatl, r Tecpatl, r Calli or r Tochtli.
 static_assert((firstBaseYear - 1519) % 52 == 0);
 
-// Rang du jour (0 = 1 Cipactli, 259 = 13 Xochitl) dans le compte de 260 jours.
+// Place of the day (0 = 1 Cipactli, 259 = 13 Xochitl) in the 260-day count.
 constexpr int countPosition(long julianDay)
 {
     const long offset = (julianDay - anchorJulianDay + anchorPosition) % daysInCount;
@@ -69,7 +73,7 @@ constexpr int countPosition(long julianDay)
 }
 
 static_assert(countPosition(anchorJulianDay) % daysInTrecena == 0);
-static_assert(countPosition(anchorJulianDay) % 20 == 4);  // signe 5, Coatl
+static_assert(countPosition(anchorJulianDay) % 20 == 4);  // sign 5, Coatl
 
 constexpr bool isGregorianLeap(int year)
 {
@@ -90,7 +94,7 @@ struct Day {
 struct Entry {
     Day first;
     Day last;
-    int trecena;  // 1 à 20
+    int trecena;  // 1 to 20
 };
 
 void appendTwoDigits(std::string& text, int value)
@@ -99,8 +103,8 @@ void appendTwoDigits(std::string& text, int value)
     text += static_cast<char>('0' + value % 10);
 }
 
-// Construit la ligne d'une année de base ; renvoie false si elle dépasse la
-// place que le programme lui réserve.
+// Builds the row of a base year; false when it outgrows the room the program
+// keeps for it.
 bool buildRow(int rowNumber, std::string& row)
 {
     const int year = firstBaseYear + rowNumber - 1;
@@ -123,11 +127,10 @@ bool buildRow(int rowNumber, std::string& row)
     if (count > maxEntriesPerRow)
         return false;
 
-    // Le formulaire accepte tout jour de 01 à 31 dans tout mois (31 février,
-    // 31 avril...) et le programme compare les dates comme du texte : une
-    // entrée suivie d'une entrée commençant le 1er du mois doit donc couvrir
-    // jusqu'au « 31 » du mois qui finit, sans quoi ces jours n'auraient
-    // aucune treizaine.
+    // The entry form accepts any day from 01 to 31 in any month (31 February,
+    // 31 April...) and the program compares dates as text: an entry followed
+    // by one starting on the 1st of a month must therefore run to the "31" of
+    // the month that ends, or those days would have no trecena.
     for (int i = 0; i + 1 < count; ++i) {
         if (entries[i + 1].first.day == 1)
             entries[i].last.day = 31;
@@ -151,15 +154,18 @@ bool buildRow(int rowNumber, std::string& row)
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "Usage : xolpa-annees FICHIER_SORTIE\n"
-                             "Écrit la table des années de XOLPA (tabas.dat).\n");
+        std::fprintf(stderr, "xolpa-annees : il faut un argument, le fichier à écrire.\n%s", kUsage);
         return 2;
     }
     const std::string target = argv[1];
 
-    // Toute la table est calculée avant d'ouvrir le fichier, pour ne jamais
-    // laisser une table à moitié écrite en cas de refus.
+    // The whole table is worked out before the file is opened, so that a
+    // refusal never leaves half a table behind.
     std::string table;
     for (int r = 1; r <= rowCount; ++r) {
         std::string row;
@@ -173,7 +179,7 @@ int main(int argc, char* argv[])
         table += row;
     }
 
-    // Mode binaire : les fins de ligne CR LF doivent arriver telles quelles.
+    // Binary mode: the CR LF line ends must arrive as they are.
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(table.data(), static_cast<std::streamsize>(table.size()));
     out.close();
