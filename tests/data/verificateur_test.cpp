@@ -2,6 +2,7 @@
 // its message, the shipped data passes, and the xolpa-verif tool's contract.
 #include "bookcompiler.h"
 #include "bookrecord.h"
+#include "books.h"
 #include "datacheck.h"
 #include "process.h"
 #include "stageddata.h"
@@ -32,7 +33,7 @@ struct Fixture {
     Fixture()
     {
         for (int r = 1; r <= 13; ++r)
-            rows.push_back((r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1830 + r) +
+            rows.push_back(twoDigits(r) + std::to_string(1830 + r) +
                            "0101310601" "0107311202");
         std::vector<xolpa::SourceText> sources;
         for (const char* code : {"00", "01", "02", "30", "31", "32", "33", "40"})

@@ -21,7 +21,7 @@ std::string table(const std::vector<int>& numbers, const std::vector<std::string
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const int n = numbers[i];
-        text += (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + std::to_string(1890 + i) +
+        text += twoDigits(n) + std::to_string(1890 + i) +
                 (i < lists.size() ? lists[i] : kAllYear) + "\r\n";
     }
     return text;

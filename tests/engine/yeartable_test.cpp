@@ -1,3 +1,4 @@
+#include "books.h"
 #include "modMain.h"
 #include "tempfolder.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string row(int number, int base, const std::string& periods = "0101311201")
 {
-    return (number < 10 ? "0" : "") + std::to_string(number) + std::to_string(base) + periods;
+    return twoDigits(number) + std::to_string(base) + periods;
 }
 
 std::string table(int rows, const std::string& end = "\r\n")

@@ -38,7 +38,7 @@ std::string tableWith(const std::string& lastRowPeriods = "0101311250")
 {
     std::string text;
     for (int r = 1; r <= 13; ++r)
-        text += (r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1877 + r) +
+        text += twoDigits(r) + std::to_string(1877 + r) +
                 (r == 13 ? lastRowPeriods : "0101311250") + "\r\n";
     return text;
 }
