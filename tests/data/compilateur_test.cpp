@@ -2,8 +2,8 @@
 // engine's section lookup, its refusals, and the xolpa-livre tool.
 #include "bookcompiler.h"
 #include "bookrecord.h"
-#include "modMain.h"
 #include "books.h"
+#include "modMain.h"
 #include "process.h"
 #include "tempfolder.h"
 #include "textutil.h"

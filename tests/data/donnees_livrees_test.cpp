@@ -2,8 +2,8 @@
 // real reading: every year the program accepts, every date the entry form can
 // produce, dates worked out by hand from the calendar, the xolpa-lecture tool,
 // and the texts themselves.
-#include "modMain.h"
 #include "books.h"
+#include "modMain.h"
 #include "process.h"
 #include "stageddata.h"
 #include "tempfolder.h"
@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kYearLine = "L'année de votre naissance est une année";
 
-// The quality sentence of a year number, as the reading words it.
+// The quality sentence of a year number, as the reading words it (the
+// engine's tests check the sentences word for word).
 std::string qualitySentence(int yearNumber)
 {
     return std::string(modMain::QualitySentence(modMain::QualityCode(float(yearNumber))));
