@@ -14,6 +14,7 @@
 // itself, or nothing when the book lacks it; Xolpa.dir is left as it was and
 // no texte.txt remains.
 #include "bookmodel.h"
+#include "books.h"
 #include "fuzzsupport.h"
 #include "textutil.h"
 
@@ -29,22 +30,6 @@ namespace {
 
 constexpr const char* kBook = "Xolpa.dir";
 constexpr const char* kReport = "texte.txt";
-
-class LoggedBook final : public BookSource {
-public:
-    explicit LoggedBook(const std::string& bytes) : m_bytes(bytes) {}
-    std::uint64_t recordCount() const override { return m_bytes.size() / kRecordSize; }
-    BookRecord read(std::uint64_t recordNo) override
-    {
-        fuzz::require(recordNo >= 1 && recordNo <= recordCount(), "reads stay inside the book");
-        log.push_back(recordNo);
-        return DecodeRecord(std::string_view(m_bytes).substr((recordNo - 1) * kRecordSize, kRecordSize));
-    }
-    std::vector<std::uint64_t> log;
-
-private:
-    const std::string& m_bytes;
-};
 
 float compactFloat(std::uint8_t b, float special1, float special2)
 {
@@ -123,16 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + kRecordSize <= bytes.size(); i += kRecordSize)
         records.push_back(DecodeRecord(std::string_view(bytes).substr(i, kRecordSize)));
 
-    LoggedBook memory(bytes);
+    testsupport::MemoryBook memory(bytes); // logs its reads; one outside the book throws
     const Outcome fromMemory = lookUp([&] { WriteSectionFrom(memory, key, kBook); });
     fuzz::writeFile(kBook, bytes);
     const Outcome fromFile = lookUp([&] { WriteSection("Xolpa", code); });
     fuzz::require(fromMemory == fromFile, "the file and the memory give the same result");
-    fuzz::require(fuzz::fileBytes(kBook) == bytes, "Xolpa.dir is left as it was");
+    fuzz::require(fuzz::readFile(kBook) == bytes, "Xolpa.dir is left as it was");
 
     // Split the log into the search and the copy: the copy is the final run of
     // consecutive record numbers that follows the search's last probe.
-    const auto& log = memory.log;
+    const auto& log = memory.reads;
     std::size_t copyStart = log.size();
     if (fromMemory.error.empty() && !fromMemory.text.empty()) {
         copyStart = log.size() - 1;

@@ -13,6 +13,7 @@
 // single line end on a new line, after an empty line below an empty line. The
 // order in which sources come does not matter.
 #include "bookmodel.h"
+#include "books.h"
 #include "fuzzsupport.h"
 #include "textutil.h"
 
@@ -25,22 +26,6 @@
 using namespace modMain;
 
 namespace {
-
-class MemoryBook final : public BookSource {
-public:
-    explicit MemoryBook(const std::string& bytes) : m_bytes(bytes) {}
-    std::uint64_t recordCount() const override { return m_bytes.size() / kRecordSize; }
-    BookRecord read(std::uint64_t recordNo) override
-    {
-        fuzz::require(recordNo >= 1 && recordNo <= recordCount(), "reads stay inside the book");
-        return DecodeRecord(std::string_view(m_bytes).substr((recordNo - 1) * kRecordSize, kRecordSize));
-    }
-
-private:
-    const std::string& m_bytes;
-};
-
-std::string twoDigits(int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); }
 
 // The report text a source should give: its paragraphs, as the book shows them.
 std::string expectedText(const std::string& content)
@@ -75,7 +60,7 @@ std::string expectedText(const std::string& content)
 
 std::string lookUp(const std::string& book, int code)
 {
-    MemoryBook source(book);
+    testsupport::MemoryBook source(book); // a read outside the book throws
     return ComposeText([&] { WriteSectionFrom(source, code, "Xolpa.dir"); });
 }
 
@@ -99,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> names;
     while (!in.empty() && sources.size() < 6) {
         const std::uint8_t nameByte = in.byte();
-        std::string name = nameByte < 200 ? twoDigits(nameByte % 100) + "-s.txt" : in.piece(16);
+        std::string name = nameByte < 200 ? testsupport::twoDigits(nameByte % 100) + "-s.txt" : in.piece(16);
         names.insert(name);
         sources.push_back({std::move(name), in.longPiece()});
     }

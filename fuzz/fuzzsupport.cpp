@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -15,17 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path& scratchDir()
+// Left and removed when the process exits, or when a property fails.
+std::optional<testsupport::WorkFolder>& scratchDir()
 {
-    static fs::path path;
-    return path;
-}
-
-void removeScratchDir()
-{
-    std::error_code ec;
-    fs::current_path(fs::temp_directory_path(ec), ec);
-    fs::remove_all(scratchDir(), ec);
+    static std::optional<testsupport::WorkFolder> folder;
+    return folder;
 }
 
 constexpr std::string_view kPrefix = "xolpa-fuzz-";
@@ -55,18 +49,10 @@ void removeDeadRunsFolders()
 // runs side by side (or a developer's own texte.txt) never meet.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!scratchDir().empty())
+    if (scratchDir())
         return 0;
     removeDeadRunsFolders();
-    std::string pattern = (fs::temp_directory_path() /
-                           (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("xolpa-fuzz: mkdtemp");
-        std::abort();
-    }
-    scratchDir() = pattern;
-    fs::current_path(scratchDir());
-    std::atexit(removeScratchDir);
+    scratchDir().emplace(std::string(kPrefix) + std::to_string(getpid()) + "-");
     return 0;
 }
 
@@ -78,7 +64,7 @@ void require(bool condition, std::string_view what)
         return;
     std::fprintf(stderr, "xolpa-fuzz: property broken: %.*s\n", static_cast<int>(what.size()),
                  what.data());
-    removeScratchDir();
+    scratchDir().reset();
     std::abort();
 }
 
@@ -91,27 +77,6 @@ void requireCleanMessage(std::string_view message, std::string_view where)
         const bool c1 = byte == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) < 0xA0;
         require(byte >= 0x20 && byte != 0x7F && !c1, std::string(where) + ": the message holds no control character");
     }
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-        return {};
-    return modMain::ReadWholeFile(path).value_or(std::string());
-}
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    require(static_cast<bool>(out), "the scratch folder takes a file");
-}
-
-bool present(const std::string& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
 }
 
 std::uint8_t Input::byte()

@@ -1,12 +1,15 @@
 // What the fuzz targets share: a scratch working directory per process, a
 // reader that cuts one input into the pieces a target needs, and checks that
 // stop the run (abort, which libFuzzer and the replay test both report) when a
-// property fails.
+// property fails. Files are read and written with the tests' own helpers
+// (tests/support).
 //
 // Each target defines LLVMFuzzerTestOneInput. The same sources are linked
 // either with libFuzzer (fuzz/, clang only) or with replay_main.cpp, which
 // feeds the files of a corpus folder to the target, one input per file.
 #pragma once
+
+#include "tempfolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +29,9 @@ void require(bool condition, std::string_view what);
 // message must have written out.
 void requireCleanMessage(std::string_view message, std::string_view where);
 
-// Reads a regular file whole; an empty string when there is none or it cannot be read.
-std::string fileBytes(const std::string& path);
-void writeFile(const std::string& path, std::string_view bytes);
-// True when something (file, folder, link, even a dangling one) is at path.
-bool present(const std::string& path);
+using testsupport::present;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Consumes an input from the front: single bytes, length-prefixed pieces, the rest.
 class Input {

@@ -28,13 +28,6 @@ namespace {
 constexpr const char* kUserFile = "lettre.txt";
 constexpr const char* kUserText = "Ce fichier est à l'utilisateur.";
 
-const char* const kSentences[] = {
-    " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.",
-    " relativement favorable, les influences néfastes sont diminuées.",
-    " défavorable, les bonnes influences de votre signe sont diminuées.",
-    " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.",
-};
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 void checkReport(const Horoscope& h)
@@ -54,9 +47,9 @@ void checkReport(const Horoscope& h)
             fuzz::require(i > 0 && text[i - 1] == '\r', "every LF follows a CR");
     }
     bool quality = false;
-    for (const char* sentence : kSentences)
+    for (const char* code : {"1", "2", "3", "4"})
         quality = quality || text.find("L'année de votre naissance est une année\r\n" +
-                                       std::string(sentence) + "\r\n\r\n") != std::string::npos;
+                                       std::string(QualitySentence(code)) + "\r\n\r\n") != std::string::npos;
     fuzz::require(quality, "the report holds the year-quality lines");
 }
 
@@ -93,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (flags & 1)
         fuzz::writeFile("texte.txt", std::string(300, 'x') + "\r\nancien rapport\r\n");
 
-    const std::string stale = fuzz::fileBytes("texte.txt");
+    const std::string stale = fuzz::readFile("texte.txt");
     bool started = false;
     bool read = false;
     try {
@@ -116,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    fuzz::require(fuzz::fileBytes(kYearTablePath) == table, "tabas.dat is left as it was");
-    fuzz::require((flags & 8) ? !fuzz::present("Xolpa.dir") : fuzz::fileBytes("Xolpa.dir") == book,
+    fuzz::require(fuzz::readFile(kYearTablePath) == table, "tabas.dat is left as it was");
+    fuzz::require((flags & 8) ? !fuzz::present("Xolpa.dir") : fuzz::readFile("Xolpa.dir") == book,
                   "Xolpa.dir is left as it was, and not created");
-    fuzz::require(fuzz::fileBytes(kUserFile) == kUserText, "the user's file is untouched");
+    fuzz::require(fuzz::readFile(kUserFile) == kUserText, "the user's file is untouched");
     if (link)
         fuzz::require(fs::is_symlink("texte.txt") && fs::read_symlink("texte.txt") == kUserFile,
                       "the link stays");
@@ -128,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (read || stale.empty())
         fuzz::require(!fuzz::present("texte.txt"), "no texte.txt remains");
     else
-        fuzz::require(!fuzz::present("texte.txt") || fuzz::fileBytes("texte.txt") == stale,
+        fuzz::require(!fuzz::present("texte.txt") || fuzz::readFile("texte.txt") == stale,
                       "an earlier texte.txt is either used up or left as it was");
     return 0;
 }

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     }
     LLVMFuzzerInitialize(&argc, &argv);
     for (const auto& file : files) {
-        const std::string bytes = fuzz::fileBytes(file.string());
+        const std::string bytes = fuzz::readFile(file);
         if (bytes.empty() && fs::file_size(file) != 0) {
             std::fprintf(stderr, "cannot read %s\n", file.c_str());
             return 1;

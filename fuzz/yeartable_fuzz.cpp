@@ -4,6 +4,7 @@
 // UTF-8) or in rows whose numbers are those of two and four characters and
 // whose period lists come from the file; the file is left as it was; the
 // result does not depend on what an earlier load left in the rows.
+#include "books.h"
 #include "fuzzsupport.h"
 
 #include "modMain.h"
@@ -42,7 +43,7 @@ Rows load()
 const std::string kFullTable = [] {
     std::string text;
     for (int r = 1; r <= kRows; ++r)
-        text += (r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1877 + r) + "0101311207\r\n";
+        text += testsupport::twoDigits(r) + std::to_string(1877 + r) + "0101311207\r\n";
     return text;
 }();
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(kYearTablePath, bytes);
     const Rows afterFull = load();
 
-    fuzz::require(fuzz::fileBytes(kYearTablePath) == bytes, "tabas.dat is left as it was");
+    fuzz::require(fuzz::readFile(kYearTablePath) == bytes, "tabas.dat is left as it was");
     if (!afterFull.error.empty()) {
         fuzz::requireCleanMessage(afterFull.error, "year table");
         fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos,

@@ -10,6 +10,7 @@
 // smaller than the divisor with the dividend's sign; and every accepted year
 // can be read with a complete table (base years 1878 to 1890, each period list
 // covering the year).
+#include "books.h"
 #include "fuzzsupport.h"
 
 #include "modMain.h"
@@ -47,7 +48,7 @@ void prepareCompleteData()
         return;
     std::string table;
     for (int r = 1; r <= kRows; ++r)
-        table += (r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1877 + r) + "0101311207\r\n";
+        table += testsupport::twoDigits(r) + std::to_string(1877 + r) + "0101311207\r\n";
     fuzz::writeFile(kYearTablePath, table);
     std::string book = EncodeRecord(7, 1, "Periode");
     for (int code = 30; code <= 33; ++code)

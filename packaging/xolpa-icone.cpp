@@ -1,9 +1,11 @@
 // xolpa-icone: renders the program's SVG icon as a square PNG with a
 // transparent background, for the fixed sizes of the hicolor icon theme.
 //
-// Usage: xolpa-icone SOURCE.svg OUTPUT.png SIZE
+//   xolpa-icone SOURCE.svg SORTIE.png TAILLE
+//
 // On failure, a French message naming the file goes to standard error and
-// the status is 1.
+// the status is 1; wrong arguments give the usage on standard error and
+// status 2.
 #include <QtCore/QString>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -15,24 +17,35 @@
 
 namespace {
 
-int fail(const std::string& message)
+constexpr const char* kUsage =
+    "Usage : xolpa-icone SOURCE.svg SORTIE.png TAILLE\n"
+    "Rend l'icône SOURCE.svg en une image PNG carrée SORTIE.png de TAILLE pixels de côté\n"
+    "(de 1 à 1024), sur fond transparent.\n";
+
+int fail(const std::string& message, int status = 1)
 {
     std::fprintf(stderr, "xolpa-icone : %s\n", message.c_str());
-    return 1;
+    if (status == 2)
+        std::fputs(kUsage, stderr);
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 4)
-        return fail("usage : xolpa-icone SOURCE.svg SORTIE.png TAILLE");
+        return fail("il faut trois arguments.", 2);
     const std::string source = argv[1];
     const std::string target = argv[2];
     bool ok = false;
     const int size = QString::fromLocal8Bit(argv[3]).toInt(&ok);
     if (!ok || size < 1 || size > 1024)
-        return fail("taille invalide « " + std::string(argv[3]) + " » : de 1 à 1024 pixels.");
+        return fail("taille invalide « " + std::string(argv[3]) + " » : de 1 à 1024 pixels.", 2);
 
     // The renderer needs a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,9 +1,9 @@
-# Table des années de XOLPA : l'outil xolpa-annees recalcule data/tabas.dat
-# à partir du compte réel des jours, et le test annees_regenere vérifie que
-# le fichier livré est, octet pour octet, ce que l'outil produit.
+# The year table of XOLPA: the tool xolpa-annees works data/tabas.dat out
+# again from the real count of days, and the test annees_regenere checks that
+# the shipped file is, byte for byte, what the tool makes.
 #
-# À inclure depuis tools/CMakeLists.txt (enable_testing() doit être appelé
-# par le projet pour que le test soit enregistré).
+# Included from tools/CMakeLists.txt (the project must call enable_testing()
+# for the test to be registered).
 
 add_executable(xolpa-annees ${CMAKE_CURRENT_LIST_DIR}/xolpa-annees.cpp)
 target_link_libraries(xolpa-annees PRIVATE xolpa_engine)

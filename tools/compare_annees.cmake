@@ -1,7 +1,7 @@
-# Lance xolpa-annees dans l'arbre de construction et compare sa sortie, octet
-# pour octet (fins de ligne CR LF comprises), à la table livrée.
+# Runs xolpa-annees in the build tree and compares its output, byte for byte
+# (CR LF line ends included), with the shipped table.
 #
-# Variables : OUTIL (l'exécutable), SORTIE (fichier à écrire),
+# Variables: OUTIL (the executable), SORTIE (the file to write),
 # REFERENCE (data/tabas.dat).
 
 foreach(var OUTIL SORTIE REFERENCE)

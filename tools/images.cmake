@@ -1,7 +1,7 @@
-# Images de XOLPA : les dessins SVG de data/images sont rendus en JPEG dans
-# le dossier de préparation ${XOLPA_STAGE_DIR} par l'outil xolpa-images.
+# The pictures of XOLPA: the SVG drawings of data/images are rendered as JPEG
+# into the stage folder ${XOLPA_STAGE_DIR} by the tool xolpa-images.
 #
-# À inclure depuis tools/CMakeLists.txt, une fois XOLPA_STAGE_DIR défini.
+# Included from tools/CMakeLists.txt, once XOLPA_STAGE_DIR is set.
 
 find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
 
@@ -15,7 +15,7 @@ endif()
 
 set(XOLPA_IMAGES_SOURCE_DIR ${PROJECT_SOURCE_DIR}/data/images)
 
-# Chaque entrée : nom:largeur:hauteur
+# Each entry: name:width:height
 set(xolpa_image_specs)
 foreach(sign 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20)
     list(APPEND xolpa_image_specs "i${sign}:180:234")

@@ -1,13 +1,13 @@
-# Le livre de textes et la vérification des données de XOLPA.
+# The text book and the data check of XOLPA.
 #
-# - xolpa_livre : le compilateur du livre (sources texte -> Xolpa.dir), en
-#   mémoire ; xolpa-livre SORTIE.dir DOSSIER_SOURCES, l'outil en ligne de
-#   commande. data/CMakeLists.txt s'en sert pour préparer Xolpa.dir.
-# - xolpa_verif : la vérification d'un dossier de travail (table des années,
-#   livre, images), qui reprend au compilateur la règle des espaces
-#   insécables ; xolpa-verif [DOSSIER], l'outil.
+# - xolpa_livre: the book compiler (text sources -> Xolpa.dir), in memory;
+#   xolpa-livre SORTIE.dir DOSSIER_SOURCES, the command-line tool.
+#   data/CMakeLists.txt uses it to make Xolpa.dir.
+# - xolpa_verif: the check of a working folder (year table, book, pictures),
+#   which takes the rule of no-break spaces from the compiler;
+#   xolpa-verif [DOSSIER], the tool.
 #
-# À inclure depuis tools/CMakeLists.txt.
+# Included from tools/CMakeLists.txt.
 
 add_library(xolpa_livre STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bookcompiler.cpp

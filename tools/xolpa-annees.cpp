@@ -20,6 +20,10 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage : xolpa-annees FICHIER_SORTIE\n"
+    "Écrit la table des années de XOLPA (tabas.dat).\n";
+
 constexpr int kFirstBaseYear = 1831;
 constexpr int kDaysInTrecena = 13;
 
@@ -84,9 +88,12 @@ bool buildRow(int rowNumber, std::string& row)
 
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "Usage : xolpa-annees FICHIER_SORTIE\n"
-                             "Écrit la table des années de XOLPA (tabas.dat).\n");
+        std::fprintf(stderr, "xolpa-annees : il faut un argument, le fichier à écrire.\n%s", kUsage);
         return 2;
     }
     const std::string target = argv[1];

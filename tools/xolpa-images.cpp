@@ -1,16 +1,16 @@
-// xolpa-images : rend une image SVG de XOLPA en JPEG aux dimensions demandées.
+// xolpa-images: renders one of XOLPA's SVG pictures as a JPEG of the size asked.
 //
-// Usage : xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR
+//   xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR
 //
-// L'image est d'abord remplie de blanc, puis le dessin SVG y est rendu à
-// exactement LARGEUR x HAUTEUR pixels et enregistré en JPEG (qualité 92).
-// En cas d'échec, un message en français nommant le fichier est écrit sur
-// la sortie d'erreur et le programme se termine avec le code 1.
+// The picture is first filled with white, then the SVG drawing is rendered on
+// it at exactly LARGEUR x HAUTEUR pixels and saved as JPEG (quality 92). On
+// failure, a French message naming the file goes to standard error and the
+// status is 1; wrong arguments give the usage on standard error and status 2.
 //
-// Le moteur SVG de Qt prend une liste de polices telle que
-// font-family="Linux Libertine O, DejaVu Serif, serif" pour un seul nom de
-// famille ; l'outil déclare donc chaque liste rencontrée comme substitution,
-// afin que la première police installée de la liste soit réellement employée.
+// Qt's SVG renderer takes a font list such as
+// font-family="Linux Libertine O, DejaVu Serif, serif" for a single family
+// name; the tool therefore declares each list it meets as a substitution, so
+// that the first installed font of the list is really used.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
@@ -31,12 +31,24 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage : xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR\n"
+    "Rend le dessin SOURCE.svg en une image JPEG SORTIE.jpg de LARGEUR x HAUTEUR\n"
+    "pixels (de 1 à 10000).\n";
+
 constexpr int jpegQuality = 92;
 constexpr int maxDimension = 10000;
 
 void complain(const std::string& message)
 {
     std::fprintf(stderr, "xolpa-images : %s\n", message.c_str());
+}
+
+int usageError(const std::string& message)
+{
+    complain(message);
+    std::fputs(kUsage, stderr);
+    return 2;
 }
 
 std::optional<int> parseDimension(std::string_view text)
@@ -62,7 +74,7 @@ QString unquoted(QString name)
     return name;
 }
 
-// Déclare chaque liste de polices du dessin comme substitution de Qt.
+// Declares each font list of the drawing as a Qt substitution.
 void registerFontFallbacks(const QByteArray& content)
 {
     static const QRegularExpression attribute(
@@ -79,7 +91,7 @@ void registerFontFallbacks(const QByteArray& content)
             if (!family.isEmpty())
                 families.append(family);
         }
-        // Même nom que celui que le moteur SVG donne à la police.
+        // The same name as the SVG renderer gives the font.
         QFont::insertSubstitutions(unquoted(value), families);
     }
 }
@@ -126,22 +138,22 @@ int run(const std::string& source, const std::string& target, int width, int hei
 
 int main(int argc, char* argv[])
 {
-    if (argc != 5) {
-        complain("usage : xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR");
-        return 1;
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    if (argc != 5)
+        return usageError("il faut quatre arguments.");
     const std::string source = argv[1];
     const std::string target = argv[2];
     const auto width = parseDimension(argv[3]);
     const auto height = parseDimension(argv[4]);
-    if (!width || !height) {
-        complain("dimensions invalides pour « " + target + " » : "
-                 + std::string(argv[3]) + " x " + std::string(argv[4]) + ".");
-        return 1;
-    }
+    if (!width || !height)
+        return usageError("dimensions invalides pour « " + target + " » : " + std::string(argv[3]) + " x " +
+                          std::string(argv[4]) + ".");
 
-    // Les polices exigent une application graphique ; sans affichage
-    // explicitement choisi, on travaille hors écran.
+    // Fonts need a GUI application; with no display chosen explicitly, the
+    // tool works off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication application(argc, argv);

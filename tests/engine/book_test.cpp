@@ -1,4 +1,6 @@
-#include "booksource.h"
+#include "books.h"
+#include "modMain.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +8,14 @@
 #include <limits>
 
 using namespace modMain;
+using namespace testsupport;
 
 namespace {
 
 // The report text that WriteSection gives for code, with the book on disk.
 std::string sectionText(const std::string& bookBytesOnDisk, const std::string& code)
 {
-    WorkDir::write("Xolpa.dir", bookBytesOnDisk);
+    writeFile("Xolpa.dir", bookBytesOnDisk);
     return ComposeText([&] { WriteSection(" Xolpa ", code); });
 }
 
@@ -22,7 +25,7 @@ std::string errorOf(const std::string& bytes, const std::string& code, ErrorKind
         sectionText(bytes, code);
     } catch (const EngineError& error) {
         EXPECT_EQ(error.kind(), kind) << error.what();
-        EXPECT_FALSE(WorkDir::exists("texte.txt"));
+        EXPECT_FALSE(present("texte.txt"));
         return error.what();
     }
     return {};
@@ -34,7 +37,7 @@ const std::vector<Line> kBook = section(0, {"Intro"}) + section(7, {"Sept"}) +
 
 class Book : public ::testing::Test {
 protected:
-    WorkDir dir;
+    WorkFolder dir;
 };
 
 } // namespace
@@ -82,7 +85,7 @@ TEST_F(Book, ALandingOnAnyLineCopiesTheWholeSectionInOrder)
     ASSERT_EQ(book.recordCount(), 13u);
     ComposeText([&] { WriteSectionFrom(book, 5, "test"); });
     EXPECT_EQ(ReportText, "1 2 3 4 5 6 7 8 9 \r\n");
-    EXPECT_EQ(book.reads, 1 + 9) << "one probe, then the nine lines";
+    EXPECT_EQ(book.reads.size(), 1u + 9) << "one probe, then the nine lines";
 }
 
 TEST_F(Book, AMissingOrEmptyBookIsAnErrorAndNothingIsCreated)
@@ -94,8 +97,8 @@ TEST_F(Book, AMissingOrEmptyBookIsAnErrorAndNothingIsCreated)
         EXPECT_EQ(error.kind(), ErrorKind::FileMissing);
         EXPECT_STREQ(error.what(), "Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.");
     }
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
-    EXPECT_FALSE(WorkDir::exists("Xolpa.dir"));
+    EXPECT_FALSE(present("texte.txt"));
+    EXPECT_FALSE(present("Xolpa.dir"));
     const std::string empty = "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 00.";
     EXPECT_EQ(errorOf("", "00", ErrorKind::SectionMissing), empty);
     EXPECT_EQ(errorOf(std::string(86, 'x'), "00", ErrorKind::SectionMissing), empty) << "less than one record";
@@ -128,6 +131,32 @@ TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
         EXPECT_EQ(errorOf(bookBytes(c.lines), c.code), c.message);
 }
 
+// A read that fails part-way through a lookup, in the search or in the copy,
+// reaches the caller as the source gave it, and leaves no report behind.
+TEST_F(Book, AReadErrorAnywhereInTheLookupPassesOnAndLeavesNothing)
+{
+    const std::string bytes = bookBytes(kBook);
+    MemoryBook whole(bytes);
+    ASSERT_EQ(ComposeText([&] { WriteSectionFrom(whole, 32, "Xolpa.dir"); }), "Tecpatl fin \r\n");
+    const std::size_t needed = whole.reads.size(); // the probes, the section's lines and the next key
+    ASSERT_GE(needed, 4u);
+    for (std::size_t good = 0; good < needed; ++good) {
+        FailingBook book(bytes, good);
+        try {
+            ComposeText([&] { WriteSectionFrom(book, 32, "Xolpa.dir"); });
+            ADD_FAILURE() << "a text after " << good << " good reads";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::FileUnreadable) << good;
+            EXPECT_STREQ(error.what(), FailingBook::kReadError) << good;
+        }
+        EXPECT_EQ(book.reads.size(), good + 1) << "nothing is read after the failure";
+        EXPECT_EQ(ReportText, "") << good;
+        EXPECT_FALSE(present("texte.txt")) << good;
+    }
+    FailingBook enough(bytes, needed);
+    EXPECT_EQ(ComposeText([&] { WriteSectionFrom(enough, 32, "Xolpa.dir"); }), "Tecpatl fin \r\n");
+}
+
 TEST_F(Book, HugeKeysAndKeysOutOfOrderEndTheSearch)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -135,13 +164,13 @@ TEST_F(Book, HugeKeysAndKeysOutOfOrderEndTheSearch)
                        section(7, {"sept"}) + section(inf, {"inf"});
     MemoryBook book(bookBytes(lines));
     for (double key : {0.0, 7.0, 40.0, 1e300, -1e300}) {
-        book.reads = 0;
+        book.reads.clear();
         try {
             ComposeText([&] { WriteSectionFrom(book, key, "test"); });
         } catch (const EngineError& error) {
             EXPECT_EQ(error.kind(), ErrorKind::SectionMissing) << key;
         }
-        EXPECT_LE(book.reads, 5);
+        EXPECT_LE(book.reads.size(), 5u);
     }
 }
 
@@ -158,12 +187,12 @@ TEST(BookLookup, ReadsAboutLog2RecordsBeforeTheCopy)
     MemoryBook book(std::move(bytes));
     const int limit = int(std::floor(std::log2(double(book.recordCount())))) + 2;
 
-    WorkDir dir;
+    WorkFolder dir;
     for (int key : {0, 1, 4999, 5000, 9998, 9999, 1234, 7777}) {
-        book.reads = 0;
+        book.reads.clear();
         ComposeText([&] { WriteSectionFrom(book, key, "test"); });
         const int lastSection = key == kSections - 1 ? 0 : 1; // the copy reads the next section's first line
-        EXPECT_LE(book.reads - kLines - lastSection, limit) << "key " << key;
+        EXPECT_LE(int(book.reads.size()) - kLines - lastSection, limit) << "key " << key;
         EXPECT_EQ(ReportText, "x x x x x x x x x x \r\n");
     }
 }

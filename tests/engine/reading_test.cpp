@@ -1,4 +1,6 @@
-#include "booksource.h"
+#include "books.h"
+#include "modMain.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <limits>
 
 using namespace modMain;
+using namespace testsupport;
 
 namespace {
 
@@ -18,7 +21,7 @@ std::string table(const std::vector<int>& numbers, const std::vector<std::string
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const int n = numbers[i];
-        text += (n >= 0 && n < 10 ? "0" : "") + std::to_string(n) + std::to_string(1890 + i) +
+        text += twoDigits(n) + std::to_string(1890 + i) +
                 (i < lists.size() ? lists[i] : kAllYear) + "\r\n";
     }
     return text;
@@ -30,7 +33,7 @@ class Reading : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WorkDir::write("Xolpa.dir", bookBytes(section(0, {"Introduction"}) + section(3, {"Trois"}) +
+        writeFile("Xolpa.dir", bookBytes(section(0, {"Introduction"}) + section(3, {"Trois"}) +
                                               section(7, {"P\xE9riode", " sept"}) +
                                               section(30, {"An30"}) + section(31, {"An31"}) +
                                               section(32, {"An32"}) + section(33, {"An33"})));
@@ -38,7 +41,7 @@ protected:
     }
     static void load(const std::string& tableBytes)
     {
-        WorkDir::write("tabas.dat", tableBytes);
+        writeFile("tabas.dat", tableBytes);
         Main(nullptr);
     }
     static std::string errorOf(int day, int month, const std::string& year)
@@ -46,14 +49,14 @@ protected:
         try {
             ReadHoroscope(day, month, year);
         } catch (const EngineError& error) {
-            EXPECT_FALSE(WorkDir::exists("texte.txt"));
+            EXPECT_FALSE(present("texte.txt"));
             EXPECT_EQ(ReportText, "");
             lastKind = error.kind();
             return error.what();
         }
         return {};
     }
-    WorkDir dir;
+    WorkFolder dir;
     static inline ErrorKind lastKind{};
 };
 
@@ -63,15 +66,14 @@ TEST_F(Reading, ComposesYearQualityAndPeriod)
 {
     const Horoscope h = ReadHoroscope(5, 3, "1955");
     EXPECT_EQ(ReportText, "An32 \r\n"
-                          "L'année de votre naissance est une année\r\n"
-                          " faste, les influences néfastes de votre signe sont effacées, les bonnes "
-                          "dispositions sont renforcées.\r\n"
-                          "\r\n"
-                          "Période \r\n"
-                          "sept \r\n");
+                          "L'année de votre naissance est une année\r\n" +
+                              std::string(QualitySentence(QualityCode(1))) + "\r\n"
+                              "\r\n"
+                              "Période \r\n"
+                              "sept \r\n");
     EXPECT_EQ(h.picture, "i07.jpg");
     EXPECT_EQ(h.periodCode, "07");
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
+    EXPECT_FALSE(present("texte.txt"));
 }
 
 TEST_F(Reading, TheYearPicksItsRowAndItsYearCode)
@@ -190,7 +192,7 @@ TEST_F(Reading, AHollowReportIsRefused)
          ErrorKind::FileDamaged, "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 3."},
     };
     for (const auto& c : cases) {
-        WorkDir::write("Xolpa.dir", c.book);
+        writeFile("Xolpa.dir", c.book);
         EXPECT_EQ(errorOf(1, 1, "1890"), c.message) << c.label;
         EXPECT_EQ(lastKind, c.kind) << c.label;
     }
@@ -219,13 +221,34 @@ TEST_F(Reading, AnEarlierReadingLeavesNothingBehind)
 
 TEST_F(Reading, ADamagedBookFailsTheReadingCleanly)
 {
-    WorkDir::write("Xolpa.dir", bookBytes({{33, 9, "x"}}));
+    writeFile("Xolpa.dir", bookBytes({{33, 9, "x"}}));
     EXPECT_EQ(errorOf(1, 1, "1890"),
               "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1.");
     // And the next reading, with the book mended, is whole.
-    WorkDir::write("Xolpa.dir", bookBytes(section(7, {"ok"}) + section(33, {"An33"})));
+    writeFile("Xolpa.dir", bookBytes(section(7, {"ok"}) + section(33, {"An33"})));
     ReadHoroscope(1, 1, "1890");
     EXPECT_EQ(ReportText.substr(0, 7), "An33 \r\n");
+}
+
+// The sentences word for word, here only: the other tests take them from
+// QualitySentence.
+TEST(Quality, EveryYearNumberHasItsSentence)
+{
+    const char* const sentences[] = {
+        " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.",
+        " relativement favorable, les influences néfastes sont diminuées.",
+        " défavorable, les bonnes influences de votre signe sont diminuées.",
+        " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.",
+    };
+    const char* const codes[] = {"1", "4", "1", "3", "3", "3", "1", "4", "4", "2", "2", "2", "2"};
+    for (int number = 1; number <= 13; ++number)
+        EXPECT_EQ(QualityCode(float(number)), codes[number - 1]) << number;
+    for (const float number : {0.0f, 14.0f, 1.5f, -1.0f})
+        EXPECT_EQ(QualityCode(number), "") << number;
+    for (int code = 1; code <= 4; ++code)
+        EXPECT_EQ(QualitySentence(std::to_string(code)), sentences[code - 1]) << code;
+    EXPECT_EQ(QualitySentence(""), "");
+    EXPECT_EQ(QualitySentence("5"), "");
 }
 
 TEST(YearAccepted, TheEntryFormsCheckOfATypedYear)

@@ -1,5 +1,5 @@
 #include "modMain.h"
-#include "workdir.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <unistd.h>
 
 using namespace modMain;
-namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
 class Report : public ::testing::Test {
 protected:
     void SetUp() override { ReportText = "stale"; }
-    WorkDir dir;
+    WorkFolder dir;
 };
 
 std::string errorOf(const std::function<void()>& step)
@@ -37,7 +37,7 @@ TEST_F(Report, NothingWrittenGivesAnEmptyTextAndNoFile)
     OpenReport("texte.txt");
     LoadReport("texte.txt");
     EXPECT_EQ(ReportText, "");
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
+    EXPECT_FALSE(present("texte.txt"));
 }
 
 TEST_F(Report, EveryLineGetsItsCrLfTheLastOneToo)
@@ -48,15 +48,15 @@ TEST_F(Report, EveryLineGetsItsCrLfTheLastOneToo)
     ReportWrite("y ");
     LoadReport("texte.txt");
     EXPECT_EQ(ReportText, "x \r\ny \r\n");
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
+    EXPECT_FALSE(present("texte.txt"));
 }
 
 TEST_F(Report, TextGoesToTheFileAsWindows1252)
 {
-    WorkDir::write("texte.txt", "an earlier run left this behind, and more\r\n");
+    writeFile("texte.txt", "an earlier run left this behind, and more\r\n");
     OpenReport("texte.txt");
     ReportWriteLine("Année néfaste « µ » — €");
-    EXPECT_EQ(WorkDir::read("texte.txt"), "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n");
+    EXPECT_EQ(readFile("texte.txt"), "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n");
     LoadReport("texte.txt");
     EXPECT_EQ(ReportText, "Année néfaste « µ » — €\r\n");
 }
@@ -65,7 +65,7 @@ TEST_F(Report, TextGoesToTheFileAsWindows1252)
 // with one name is refused before anything is written, and left as it was.
 TEST_F(Report, WhatIsNotOurOwnPlainFileIsLeftAlone)
 {
-    WorkDir::write("precious.txt", "keep me");
+    writeFile("precious.txt", "keep me");
     const struct {
         const char* label;
         std::function<void()> make;
@@ -86,16 +86,16 @@ TEST_F(Report, WhatIsNotOurOwnPlainFileIsLeftAlone)
                       " : il est laissé tel quel. Supprimez-le ou renommez-le.")
             << c.label;
         EXPECT_EQ(fs::symlink_status("texte.txt").type(), type) << c.label;
-        EXPECT_EQ(WorkDir::read("precious.txt"), "keep me") << c.label;
-        EXPECT_FALSE(WorkDir::exists("absent.txt")) << c.label;
+        EXPECT_EQ(readFile("precious.txt"), "keep me") << c.label;
+        EXPECT_FALSE(present("absent.txt")) << c.label;
         fs::remove("texte.txt");
     }
     if (geteuid() == 0) { // only root can give a file away
-        WorkDir::write("texte.txt", "someone else's");
+        writeFile("texte.txt", "someone else's");
         ASSERT_EQ(chown("texte.txt", 65534, 65534), 0);
         EXPECT_NE(errorOf([] { OpenReport("texte.txt"); }).find("appartient à un autre utilisateur"),
                   std::string::npos);
-        EXPECT_EQ(WorkDir::read("texte.txt"), "someone else's");
+        EXPECT_EQ(readFile("texte.txt"), "someone else's");
     }
 }
 
@@ -125,9 +125,9 @@ TEST_F(Report, AbandonRemovesOnlyAnOpenReport)
     OpenReport("texte.txt");
     ReportWrite("half a report");
     AbandonReport("texte.txt");
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
+    EXPECT_FALSE(present("texte.txt"));
 
-    WorkDir::write("texte.txt", "not ours");
+    writeFile("texte.txt", "not ours");
     AbandonReport("texte.txt");
-    EXPECT_TRUE(WorkDir::exists("texte.txt"));
+    EXPECT_TRUE(present("texte.txt"));
 }

@@ -1,15 +1,17 @@
+#include "books.h"
 #include "modMain.h"
-#include "workdir.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace modMain;
+using namespace testsupport;
 
 namespace {
 
 std::string row(int number, int base, const std::string& periods = "0101311201")
 {
-    return (number < 10 ? "0" : "") + std::to_string(number) + std::to_string(base) + periods;
+    return twoDigits(number) + std::to_string(base) + periods;
 }
 
 std::string table(int rows, const std::string& end = "\r\n")
@@ -22,7 +24,7 @@ std::string table(int rows, const std::string& end = "\r\n")
 
 std::string errorOf(const std::string& bytes)
 {
-    WorkDir::write("tabas.dat", bytes);
+    writeFile("tabas.dat", bytes);
     try {
         LoadYearTable("tabas.dat");
     } catch (const EngineError& error) {
@@ -33,14 +35,14 @@ std::string errorOf(const std::string& bytes)
 
 class YearTable : public ::testing::Test {
 protected:
-    WorkDir dir;
+    WorkFolder dir;
 };
 
 } // namespace
 
 TEST_F(YearTable, ThirteenLinesFillEveryRow)
 {
-    WorkDir::write("tabas.dat", table(13));
+    writeFile("tabas.dat", table(13));
     LoadYearTable("tabas.dat");
     for (int r = 1; r <= 13; ++r) {
         EXPECT_EQ(YearNumber[r], r);
@@ -51,9 +53,9 @@ TEST_F(YearTable, ThirteenLinesFillEveryRow)
 
 TEST_F(YearTable, FewerLinesLeaveTheOtherRowsEmpty)
 {
-    WorkDir::write("tabas.dat", table(13));
+    writeFile("tabas.dat", table(13));
     LoadYearTable("tabas.dat");
-    WorkDir::write("tabas.dat", table(3));
+    writeFile("tabas.dat", table(3));
     LoadYearTable("tabas.dat"); // a second load must not keep the first one's rows
     EXPECT_EQ(YearNumber[3], 3);
     EXPECT_EQ(YearNumber[4], 0);
@@ -65,7 +67,7 @@ TEST_F(YearTable, FieldsAreReadByPosition)
 {
     // A trailing incomplete entry is kept as it is; a comma cuts the record;
     // a quoted field keeps its comma; Windows-1252 bytes become UTF-8.
-    WorkDir::write("tabas.dat", "071901010131120102\r\n"
+    writeFile("tabas.dat", "071901010131120102\r\n"
                                 "  081902AB,091903CD\r\n"
                                 "\"101904x,y\"\r\n"
                                 "111905\xE9t\xE9\n"
@@ -120,7 +122,7 @@ TEST_F(YearTable, MissingTableStopsStartUpBeforeTheMenu)
 
 TEST_F(YearTable, MainSetsTheNamesAndTheCompassThenOpensTheMenu)
 {
-    WorkDir::write("tabas.dat", table(13));
+    writeFile("tabas.dat", table(13));
     bool menuOpened = false;
     Main([&] { menuOpened = true; });
     EXPECT_TRUE(menuOpened);

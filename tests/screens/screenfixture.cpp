@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -29,12 +28,12 @@ const QString kIntroduction = QStringLiteral(
 const QString kHelp = QStringLiteral("Aide : choisissez le jour, le mois, puis l'année. \r\n");
 const QString kFirstHalf = QStringLiteral("Période du premier semestre : la Pluie.");
 const QString kSecondHalf = QStringLiteral("Période du second semestre : le Vent.");
-const QString kReport1900 = QStringLiteral(
-    "Texte de l'année 31. \r\n"
-    "L'année de votre naissance est une année\r\n"
-    " relativement favorable, les influences néfastes sont diminuées.\r\n"
-    "\r\n"
-    "Période du premier semestre : la Pluie. \r\n");
+const QString kReport1900 = QStringLiteral("Texte de l'année 31. \r\n"
+                                           "L'année de votre naissance est une année\r\n") +
+                            QString::fromUtf8(modMain::QualitySentence(modMain::QualityCode(11))) +
+                            QStringLiteral("\r\n"
+                                           "\r\n"
+                                           "Période du premier semestre : la Pluie. \r\n");
 
 const QColor kDefaultPictureColor(128, 128, 128);
 const QColor kPeriod02Color(200, 30, 30);
@@ -119,11 +118,9 @@ bool sameColor(const QColor& a, const QColor& b)
            qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
 }
 
-Session::Session() : m_previousDir(QDir::currentPath())
+Session::Session()
 {
-    QVERIFY(m_dir.isValid());
-    writeFixture(m_dir.path());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    writeFixture(QString::fromStdString(m_folder.path().string()));
     toolkit::setMessageBoxHook([this](const QString& prompt, int buttons, const QString& title) {
         messages.append({prompt, buttons, title});
         return toolkit::kAnswerOk;
@@ -139,10 +136,12 @@ Session::~Session()
     toolkit::setMessageBoxHook({});
     toolkit::setEndHook({});
     screens::userName = screens::accountFullName;
-    QDir::setCurrent(m_previousDir);
 }
 
-QString Session::path(const QString& name) const { return m_dir.filePath(name); }
+QString Session::path(const QString& name) const
+{
+    return QString::fromStdString((m_folder / name.toStdString()).string());
+}
 
 bool Session::exists(const QString& name) const { return QFile::exists(path(name)); }
 

@@ -7,7 +7,8 @@
 #include <QList>
 #include <QSize>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "tempfolder.h"
 
 #include <memory>
 #include <string>
@@ -70,8 +71,7 @@ public:
     int eventLoops = 0;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previousDir;
+    testsupport::WorkFolder m_folder;
 };
 
 // Writes the fixture's files into dir: tabas.dat, Xolpa.dir, defaut.jpg,

@@ -5,6 +5,7 @@
 #include "frmAffich.h"
 #include "frmIntro.h"
 #include "frmSaisie.h"
+#include "modMain.h"
 #include "screenfixture.h"
 
 #include <QAbstractItemView>
@@ -186,10 +187,8 @@ private slots:
         // year); 1 March 1975 holds the place of 27 July 1897 in the 260-day
         // count, which is in period 03.
         checkDisplayed("Texte de l'année 32. \r\n"
-                       "L'année de votre naissance est une année\r\n"
-                       " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en "
-                       "minorer les côtés négatifs.\r\n"
-                       "\r\n" +
+                       "L'année de votre naissance est une année\r\n" +
+                       QString::fromUtf8(modMain::QualitySentence(modMain::QualityCode(8))) + "\r\n\r\n" +
                        screentest::kSecondHalf + " \r\n");
     }
 

@@ -1,11 +1,14 @@
 // The book read from its file agrees with the same bytes read from memory, on
 // a book of many blocks whose sections straddle the blocks the file is read
 // in, and whose first and last sections sit at the file's two ends.
-#include "booksource.h"
+#include "books.h"
+#include "modMain.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace modMain;
+using namespace testsupport;
 
 namespace {
 
@@ -23,7 +26,7 @@ std::string throughReport(const std::function<void()>& write)
 
 TEST(BookFile, EverySectionReadsAsFromMemory)
 {
-    WorkDir dir;
+    WorkFolder dir;
     // Section k has 1 + (k * 37) % 150 lines: from one line to more than two blocks.
     std::vector<Line> lines;
     for (int key = 0; key < 120; ++key) {
@@ -33,7 +36,7 @@ TEST(BookFile, EverySectionReadsAsFromMemory)
         lines = lines + section(float(key), texts);
     }
     const std::string bytes = bookBytes(lines);
-    WorkDir::write("Xolpa.dir", bytes);
+    writeFile("Xolpa.dir", bytes);
     MemoryBook memory(bytes);
     for (int key = -1; key <= 120; ++key) {
         const std::string fromMemory = throughReport([&] { WriteSectionFrom(memory, key, "Xolpa.dir"); });

@@ -4,7 +4,10 @@
 // leaves the data files, and any file of the user, as they were. The damaged
 // books and tables that tests/engine already reads are not repeated here
 // beyond what the user's view adds.
-#include "booksource.h"
+#include "books.h"
+#include "modMain.h"
+#include "process.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace testsupport;
 using modMain::EncodeRecord;
 using modMain::kRecordSize;
 
@@ -35,7 +38,7 @@ std::string tableWith(const std::string& lastRowPeriods = "0101311250")
 {
     std::string text;
     for (int r = 1; r <= 13; ++r)
-        text += (r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1877 + r) +
+        text += twoDigits(r) + std::to_string(1877 + r) +
                 (r == 13 ? lastRowPeriods : "0101311250") + "\r\n";
     return text;
 }
@@ -43,12 +46,6 @@ std::string tableWith(const std::string& lastRowPeriods = "0101311250")
 // Sections 30 to 33, then the period's two lines, the book's last record.
 const std::vector<Line> kBook = section(30, {"An 30"}) + section(31, {"An 31"}) + section(32, {"An 32"}) +
                                 section(33, {"An 33"}) + section(50, {"P\xE9riode", " cinquante"});
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // Without CAP_DAC_OVERRIDE, root obeys a folder's permissions like anyone else.
 bool canDropWriteOverride()
@@ -62,39 +59,17 @@ bool canDropWriteOverride()
 
 // Runs xolpa-lecture in the current folder. withoutWriteOverride: the tool
 // runs without the right to write where permissions forbid it, even as root.
-// stdoutPath: where the tool's standard output goes instead of a file the
-// test reads back (such as /dev/full).
-ToolRun lecture(const std::vector<std::string>& args, bool withoutWriteOverride = false,
-                const char* stdoutPath = nullptr)
+// stdoutPath: where the tool's standard output goes instead of being
+// collected (such as /dev/full).
+ProcessResult lecture(const std::vector<std::string>& args, bool withoutWriteOverride = false,
+                      const char* stdoutPath = nullptr)
 {
-    const fs::path outDir = fs::temp_directory_path();
-    const std::string outPath = (outDir / ("xolpa-out-" + std::to_string(getpid()))).string();
-    const std::string errPath = outPath + ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = stdoutPath ? open(stdoutPath, O_WRONLY) : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (withoutWriteOverride && geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0)
-            _exit(125);
-        alarm(20); // a tool that waits on a pipe named like a data file is stopped
-        std::vector<char*> argv{const_cast<char*>(XOLPA_LECTURE)};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(XOLPA_LECTURE, argv.data());
-        _exit(126);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = WorkDir::read(outPath);
-    run.err = WorkDir::read(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
+    ProcessOptions options;
+    if (stdoutPath)
+        options.stdoutPath = stdoutPath;
+    if (withoutWriteOverride)
+        options.beforeStart = [] { return geteuid() != 0 || prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) == 0; };
+    return runProcess(XOLPA_LECTURE, args, options);
 }
 
 std::string userMessage(const std::string& message) { return "xolpa-lecture : " + message + "\n"; }
@@ -103,8 +78,8 @@ class UserFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WorkDir::write("tabas.dat", tableWith());
-        WorkDir::write("Xolpa.dir", bookBytes(kBook));
+        writeFile("tabas.dat", tableWith());
+        writeFile("Xolpa.dir", bookBytes(kBook));
         clean = lecture({"5", "3", "1955"});
         ASSERT_EQ(clean.status, 0) << clean.err;
         ASSERT_EQ(clean.out.substr(0, 9), "An 32 \r\nL");
@@ -116,7 +91,7 @@ protected:
     {
         EXPECT_EQ(fileBytes("tabas.dat"), table) << label;
         EXPECT_EQ(fileBytes("Xolpa.dir"), book) << label;
-        EXPECT_FALSE(WorkDir::exists("texte.txt")) << label;
+        EXPECT_FALSE(present("texte.txt")) << label;
     }
     // The bytes of a file, or for a huge one its size and first mebibyte.
     static std::string fileBytes(const std::string& name)
@@ -125,15 +100,15 @@ protected:
             return {};
         const auto size = fs::file_size(name);
         if (size <= (1u << 20))
-            return WorkDir::read(name);
+            return readFile(name);
         std::ifstream in(name, std::ios::binary);
         std::string head(1u << 20, '\0');
         in.read(head.data(), std::streamsize(head.size()));
         return std::to_string(size) + ":" + head;
     }
 
-    WorkDir dir;
-    ToolRun clean;
+    WorkFolder dir;
+    ProcessResult clean;
 };
 
 } // namespace
@@ -151,20 +126,20 @@ TEST_F(UserFaults, AReadOnlyWorkingFolderIsNamedInTheMessage)
         fs::permissions(dir.path(), fs::perms::owner_all);
         fs::remove("texte.txt");
         if (earlierReport)
-            WorkDir::write("texte.txt", "ancien rapport\r\n");
+            writeFile("texte.txt", "ancien rapport\r\n");
         fs::permissions(dir.path(), fs::perms(0555));
-        const ToolRun run = lecture({"5", "3", "1955"}, true);
+        const ProcessResult run = lecture({"5", "3", "1955"}, true);
         fs::permissions(dir.path(), fs::perms::owner_all);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, userMessage("Impossible d'utiliser le fichier de travail « texte.txt » : le dossier de "
                                        "travail est protégé en écriture."));
-        EXPECT_EQ(WorkDir::read("tabas.dat"), tableWith());
-        EXPECT_EQ(WorkDir::read("Xolpa.dir"), bookBytes(kBook));
+        EXPECT_EQ(readFile("tabas.dat"), tableWith());
+        EXPECT_EQ(readFile("Xolpa.dir"), bookBytes(kBook));
         if (earlierReport)
-            EXPECT_EQ(WorkDir::read("texte.txt"), "ancien rapport\r\n");
+            EXPECT_EQ(readFile("texte.txt"), "ancien rapport\r\n");
         else
-            EXPECT_FALSE(WorkDir::exists("texte.txt"));
+            EXPECT_FALSE(present("texte.txt"));
     }
 }
 
@@ -174,10 +149,10 @@ TEST_F(UserFaults, WhatStandsAtTheReportFilesNameIsUsedOrLeftAlone)
         return userMessage(std::string("Le fichier de travail « texte.txt » existe mais ") + what +
                            " : il est laissé tel quel. Supprimez-le ou renommez-le.");
     };
-    WorkDir::write("lettre.txt", "à garder");
+    writeFile("lettre.txt", "à garder");
     fs::create_directory("dossier");
     const struct { const char* label; std::function<void()> make; std::string refusal; } cases[] = {
-        {"an earlier, longer report", [] { WorkDir::write("texte.txt", std::string(5000, 'x')); }, ""},
+        {"an earlier, longer report", [] { writeFile("texte.txt", std::string(5000, 'x')); }, ""},
         {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, refused("est un dossier")},
         {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); },
          refused("est un lien symbolique")},
@@ -190,19 +165,19 @@ TEST_F(UserFaults, WhatStandsAtTheReportFilesNameIsUsedOrLeftAlone)
     for (const auto& c : cases) {
         c.make();
         const auto before = fs::symlink_status("texte.txt").type();
-        const ToolRun run = lecture({"5", "3", "1955"});
+        const ProcessResult run = lecture({"5", "3", "1955"});
         if (c.refusal.empty()) {
             EXPECT_EQ(run.status, 0) << c.label;
             EXPECT_EQ(run.out, clean.out) << c.label;
-            EXPECT_FALSE(WorkDir::exists("texte.txt")) << c.label;
+            EXPECT_FALSE(present("texte.txt")) << c.label;
         } else {
             EXPECT_EQ(run.status, 1) << c.label;
             EXPECT_EQ(run.err, c.refusal) << c.label;
             EXPECT_EQ(fs::symlink_status("texte.txt").type(), before) << c.label;
             fs::remove_all("texte.txt");
         }
-        EXPECT_EQ(WorkDir::read("lettre.txt"), "à garder") << c.label;
-        EXPECT_FALSE(WorkDir::exists("absent.txt")) << c.label;
+        EXPECT_EQ(readFile("lettre.txt"), "à garder") << c.label;
+        EXPECT_FALSE(present("absent.txt")) << c.label;
         EXPECT_TRUE(fs::is_empty("dossier")) << c.label;
     }
 }
@@ -221,7 +196,7 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
     } cases[] = {
         {"missing", [] { fs::remove("tabas.dat"); }, {"5", "3", "1955"}, 1,
          userMessage("Le fichier « tabas.dat » est introuvable dans le dossier de travail.")},
-        {"empty", [] { WorkDir::write("tabas.dat", ""); }, {"5", "3", "1955"}, 1,
+        {"empty", [] { writeFile("tabas.dat", ""); }, {"5", "3", "1955"}, 1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
                      "ligne ne lui correspond.")},
         {"a folder", [] { fs::create_directory("tabas.dat"); }, {"5", "3", "1955"}, 1,
@@ -231,33 +206,33 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
         {"a link to a file that cannot be read", [] { fs::create_symlink("/proc/self/mem", "tabas.dat"); },
          {"5", "3", "1955"}, 1, userMessage("Impossible de lire le fichier « tabas.dat » : erreur d'entrée-sortie.")},
         // Refused from its size, before a byte is read (the file is sparse).
-        {"two gigabytes", [] { WorkDir::write("tabas.dat", ""); fs::resize_file("tabas.dat", 2'000'000'000); },
+        {"two gigabytes", [] { writeFile("tabas.dat", ""); fs::resize_file("tabas.dat", 2'000'000'000); },
          {"5", "3", "1955"}, 1,
          userMessage("Le fichier « tabas.dat » est bien trop grand pour une table des années (plus de 64 Kio) : il "
                      "n'est pas lu.")},
         // Control bytes in a field are written out, and the message is whole.
-        {"a NUL and an escape in a year number", [&] { WorkDir::write("tabas.dat", std::string("0\0\x1b" "1878", 7) + table.substr(6)); },
+        {"a NUL and an escape in a year number", [&] { writeFile("tabas.dat", std::string("0\0\x1b" "1878", 7) + table.substr(6)); },
          {"5", "3", "1955"}, 1,
          userMessage("tabas.dat, ligne 1 : le numéro d'année « 0\\x00 » n'est pas un nombre.")},
-        {"blank lines at the end", [&] { WorkDir::write("tabas.dat", table + "\r\n  \r\n\r\n"); },
+        {"blank lines at the end", [&] { writeFile("tabas.dat", table + "\r\n  \r\n\r\n"); },
          {"5", "3", "1955"}, 0, ""},
-        {"fourteen lines", [&] { WorkDir::write("tabas.dat", table + "141891" "0101311250\r\n"); },
+        {"fourteen lines", [&] { writeFile("tabas.dat", table + "141891" "0101311250\r\n"); },
          {"5", "3", "1955"}, 1, userMessage("tabas.dat, ligne 14 : la table des années a plus de 13 lignes.")},
         {"a comma cuts the last line in two records",
-         [] { WorkDir::write("tabas.dat", tableWith("010131,1250")); }, {"5", "3", "1955"}, 1,
+         [] { writeFile("tabas.dat", tableWith("010131,1250")); }, {"5", "3", "1955"}, 1,
          userMessage("tabas.dat, ligne 13 : la table des années a plus de 13 lignes.")},
         {"a quote inside a line is a character like any other",
-         [] { WorkDir::write("tabas.dat", tableWith("0101311250\"")); }, {"5", "3", "1955"}, 0, ""},
+         [] { writeFile("tabas.dat", tableWith("0101311250\"")); }, {"5", "3", "1955"}, 0, ""},
         {"a quote opening the file runs to its end, one record",
-         [&] { WorkDir::write("tabas.dat", unclosedQuote); }, {"5", "3", "1955"}, 1,
+         [&] { writeFile("tabas.dat", unclosedQuote); }, {"5", "3", "1955"}, 1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
                      "ligne ne lui correspond.")},
         // Entries are cut every ten characters of the file: "é" is one.
         {"Windows-1252 letters in an entry",
-         [] { WorkDir::write("tabas.dat", tableWith("01\xE9\xE9" "3112" "03" "0101311250")); },
+         [] { writeFile("tabas.dat", tableWith("01\xE9\xE9" "3112" "03" "0101311250")); },
          {"--image", "5", "3", "1955"}, 0, "i50.jpg\n"},
         {"a Windows-1252 letter in a period code",
-         [] { WorkDir::write("tabas.dat", tableWith("01013112\xE9" "0")); }, {"5", "3", "1955"}, 1,
+         [] { writeFile("tabas.dat", tableWith("01013112\xE9" "0")); }, {"5", "3", "1955"}, 1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : le code de "
                      "période « é0 » de la ligne 13 n'est pas un nombre à deux chiffres.")},
     };
@@ -265,7 +240,7 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
         fs::remove_all("tabas.dat");
         c.make();
         const std::string bytes = fileBytes("tabas.dat");
-        const ToolRun run = lecture(c.args);
+        const ProcessResult run = lecture(c.args);
         EXPECT_EQ(run.status, c.status) << c.label << ": " << run.err;
         if (c.status == 0)
             EXPECT_EQ(run.out, c.output.empty() ? clean.out : c.output) << c.label;
@@ -300,35 +275,35 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
         // No book, or none of its records: no reading, rather than the year's quality alone.
         {"missing", [] { fs::remove("Xolpa.dir"); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.")},
-        {"empty", [] { WorkDir::write("Xolpa.dir", ""); }, 1, emptyBook},
-        {"shorter than a record", [] { WorkDir::write("Xolpa.dir", std::string(86, ' ')); }, 1, emptyBook},
-        {"without the period's section", [&] { WorkDir::write("Xolpa.dir", book.substr(0, 4 * kRecordSize)); }, 1,
+        {"empty", [] { writeFile("Xolpa.dir", ""); }, 1, emptyBook},
+        {"shorter than a record", [] { writeFile("Xolpa.dir", std::string(86, ' ')); }, 1, emptyBook},
+        {"without the period's section", [&] { writeFile("Xolpa.dir", book.substr(0, 4 * kRecordSize)); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'a pas de section 50 : il est incomplet ou endommagé.")},
         {"a NaN key inside the period's section",
-         [&] { WorkDir::write("Xolpa.dir", book.substr(0, 5 * kRecordSize) + EncodeRecord(nan, 2, " cinquante")); }, 1,
+         [&] { writeFile("Xolpa.dir", book.substr(0, 5 * kRecordSize) + EncodeRecord(nan, 2, " cinquante")); }, 1,
          damaged("clé invalide", 6)},
-        {"one byte more than whole records", [&] { WorkDir::write("Xolpa.dir", book + "x"); }, 0, clean.out},
+        {"one byte more than whole records", [&] { writeFile("Xolpa.dir", book + "x"); }, 0, clean.out},
         {"a folder", [] { fs::create_directory("Xolpa.dir"); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'est pas un fichier ordinaire.")},
         {"a named pipe, never opened", [] { mkfifo("Xolpa.dir", 0600); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'est pas un fichier ordinaire.")},
-        {"a NaN key where the search looks first", [&] { WorkDir::write("Xolpa.dir", withRecord3(nan, 1)); }, 1,
+        {"a NaN key where the search looks first", [&] { writeFile("Xolpa.dir", withRecord3(nan, 1)); }, 1,
          damaged("clé invalide", 3)},
         // A huge key sends the search to the left of it: neither text is found.
         {"a huge key where the search looks first",
-         [&] { WorkDir::write("Xolpa.dir", withRecord3(3e38f, 1)); }, 1, noSection32},
-        {"line number 0", [&] { WorkDir::write("Xolpa.dir", withRecord3(32, 0)); }, 1,
+         [&] { writeFile("Xolpa.dir", withRecord3(3e38f, 1)); }, 1, noSection32},
+        {"line number 0", [&] { writeFile("Xolpa.dir", withRecord3(32, 0)); }, 1,
          damaged("numéro de ligne invalide", 3)},
-        {"line number -5", [&] { WorkDir::write("Xolpa.dir", withRecord3(32, -5)); }, 1,
+        {"line number -5", [&] { writeFile("Xolpa.dir", withRecord3(32, -5)); }, 1,
          damaged("numéro de ligne invalide", 3)},
-        {"line number 1e9", [&] { WorkDir::write("Xolpa.dir", withRecord3(32, 1e9f)); }, 1,
+        {"line number 1e9", [&] { writeFile("Xolpa.dir", withRecord3(32, 1e9f)); }, 1,
          damaged("numéro de ligne invalide", 3)},
     };
     for (const auto& c : cases) {
         fs::remove_all("Xolpa.dir");
         c.make();
         const std::string bytes = fileBytes("Xolpa.dir");
-        const ToolRun run = lecture({"5", "3", "1955"});
+        const ProcessResult run = lecture({"5", "3", "1955"});
         EXPECT_EQ(run.status, c.status) << c.label << ": " << run.err;
         if (c.status == 0)
             EXPECT_EQ(run.out, c.output) << c.label;
@@ -343,14 +318,14 @@ TEST_F(UserFaults, AnOutputThatCannotBeWrittenIsSaid)
 {
     for (const char* args : {"report", "image"}) {
         const bool image = std::string(args) == "image";
-        const ToolRun run = lecture(image ? std::vector<std::string>{"--image", "5", "3", "1955"}
+        const ProcessResult run = lecture(image ? std::vector<std::string>{"--image", "5", "3", "1955"}
                                           : std::vector<std::string>{"5", "3", "1955"},
                                     false, "/dev/full");
         EXPECT_EQ(run.status, 1) << args;
         EXPECT_EQ(run.err, userMessage(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
                                        " sur la sortie standard (disque plein ou sortie fermée ?)."))
             << args;
-        EXPECT_FALSE(WorkDir::exists("texte.txt")) << args;
+        EXPECT_FALSE(present("texte.txt")) << args;
     }
 }
 
@@ -361,14 +336,15 @@ TEST_F(UserFaults, AFullDiskIsNamedAndLeavesNothing)
 {
     const std::string table = tableWith();
     const std::string book = bookBytes(kBook);
-    const std::string errPath = (fs::temp_directory_path() / ("xolpa-full-" + std::to_string(getpid()))).string();
+    const TempFolder capture("xolpa-full-");
+    const std::string errPath = (capture / "stderr").string();
     const pid_t pid = fork();
     if (pid == 0) {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", ".", "tmpfs", 0, "size=16k") != 0 || chdir(fs::current_path().c_str()) != 0)
             _exit(77);
-        WorkDir::write("tabas.dat", table);
-        WorkDir::write("Xolpa.dir", book);
+        writeFile("tabas.dat", table);
+        writeFile("Xolpa.dir", book);
         {
             std::ofstream filler("plein", std::ios::binary);
             const std::string block(1024, 'x');
@@ -397,9 +373,8 @@ TEST_F(UserFaults, AFullDiskIsNamedAndLeavesNothing)
     if (WEXITSTATUS(status) == 77)
         GTEST_SKIP() << "no right to mount a small file system here";
     EXPECT_EQ(WEXITSTATUS(status), 1) << "1: the tool failed; 11: it left texte.txt behind";
-    EXPECT_EQ(WorkDir::read(errPath),
+    EXPECT_EQ(readFile(errPath),
               userMessage("Impossible d'écrire dans le fichier de travail « texte.txt » : le disque est plein."));
-    fs::remove(errPath);
 }
 
 // Two readings at once in one folder, as two windows or a window and the tool:
@@ -411,8 +386,7 @@ TEST_F(UserFaults, TwoReadingsAtOnceEachGetTheirOwnReport)
     for (const auto& date : dates)
         expected.push_back(lecture(date).out);
     ASSERT_NE(expected[0], expected[1]);
-    const fs::path outDir = fs::temp_directory_path() / ("xolpa-pairs-" + std::to_string(getpid()));
-    fs::create_directories(outDir);
+    const TempFolder outDir("xolpa-pairs-");
     int wrong = 0;
     // XOLPA_STRESS_PAIRS sets a longer run: XOLPA_STRESS_PAIRS=5000 ctest -R TwoReadings
     const char* pairsSetting = std::getenv("XOLPA_STRESS_PAIRS");
@@ -435,14 +409,13 @@ TEST_F(UserFaults, TwoReadingsAtOnceEachGetTheirOwnReport)
         for (int i = 0; i < 2; ++i) {
             int status = 0;
             waitpid(pids[i], &status, 0);
-            const std::string out = WorkDir::read((outDir / std::to_string(i)).string());
+            const std::string out = readFile(outDir / std::to_string(i));
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out != expected[i]) {
                 if (++wrong <= 3)
                     ADD_FAILURE() << "pair " << pair << ", reading " << i << ":\n" << out;
             }
         }
     }
-    fs::remove_all(outDir);
     EXPECT_EQ(wrong, 0) << "of " << 2 * kPairs << " readings";
-    EXPECT_FALSE(WorkDir::exists("texte.txt"));
+    EXPECT_FALSE(present("texte.txt"));
 }

@@ -2,8 +2,11 @@
 // its message, the shipped data passes, and the xolpa-verif tool's contract.
 #include "bookcompiler.h"
 #include "bookrecord.h"
+#include "books.h"
 #include "datacheck.h"
-#include "testsupport.h"
+#include "process.h"
+#include "stageddata.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,7 @@ struct Fixture {
     Fixture()
     {
         for (int r = 1; r <= 13; ++r)
-            rows.push_back((r < 10 ? "0" : "") + std::to_string(r) + std::to_string(1830 + r) +
+            rows.push_back(twoDigits(r) + std::to_string(1830 + r) +
                            "0101310601" "0107311202");
         std::vector<xolpa::SourceText> sources;
         for (const char* code : {"00", "01", "02", "30", "31", "32", "33", "40"})
@@ -81,7 +84,7 @@ std::string listed(const std::vector<std::string>& faults)
 
 TEST(Verificateur, AccepteUnDossierConforme)
 {
-    TempDir dir;
+    TempFolder dir;
     Fixture().write(dir.path());
     const auto check = xolpa::CheckData(dir.path());
     EXPECT_TRUE(check.ok()) << listed(check.faults);
@@ -187,7 +190,7 @@ TEST(Verificateur, SignaleChaqueDefaut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        TempFolder dir;
         Fixture fixture;
         c.breakIt(fixture);
         fixture.write(dir.path());
@@ -217,7 +220,7 @@ TEST(OutilVerif, CodesDeSortieEtMessages)
     EXPECT_EQ(std::count(good.out.begin(), good.out.end(), '\n'), 1);
     EXPECT_EQ(good.err, "");
 
-    TempDir dir;
+    TempFolder dir;
     Fixture fixture;
     fixture.pictures.erase("defaut.jpg");
     fixture.write(dir.path());

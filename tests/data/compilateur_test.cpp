@@ -2,9 +2,11 @@
 // engine's section lookup, its refusals, and the xolpa-livre tool.
 #include "bookcompiler.h"
 #include "bookrecord.h"
+#include "books.h"
 #include "modMain.h"
+#include "process.h"
+#include "tempfolder.h"
 #include "textutil.h"
-#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,25 +49,10 @@ std::string longParagraph()
     return text;
 }
 
-class MemoryBook final : public modMain::BookSource {
-public:
-    explicit MemoryBook(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::uint64_t recordCount() const override { return m_bytes.size() / modMain::kRecordSize; }
-    modMain::BookRecord read(std::uint64_t recordNo) override
-    {
-        return modMain::DecodeRecord(
-            std::string_view(m_bytes).substr((recordNo - 1) * modMain::kRecordSize, modMain::kRecordSize));
-    }
-
-private:
-    std::string m_bytes;
-};
-
 // The section of key as the reading writes it into a report.
 std::string readBack(const std::string& bytes, double key)
 {
-    TempDir dir;
-    CurrentDir inDir(dir.path());
+    WorkFolder dir;
     MemoryBook book(bytes);
     return modMain::ComposeText([&] { modMain::WriteSectionFrom(book, key, "livre d'essai"); });
 }
@@ -272,7 +259,7 @@ TEST(Compilateur, SignaleChaqueFichierFautifDansLOrdreDesNoms)
 
 TEST(OutilLivre, EcritLeLivreEtNeLaissePasDeFichierTemporaire)
 {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir / "livre");
     writeFile(dir / "livre" / "00-intro.txt", "Bonjour\n");
     writeFile(dir / "livre" / "notes.md", "ignoré : pas un .txt\n");
@@ -284,7 +271,7 @@ TEST(OutilLivre, EcritLeLivreEtNeLaissePasDeFichierTemporaire)
 
 TEST(OutilLivre, UnRefusLaisseLAncienLivreIntact)
 {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir / "livre");
     writeFile(dir / "livre" / "00-intro.txt", "Bonjour\n");
     writeFile(dir / "livre" / "01-a.txt", "Titre\nUn mot ★\n");
@@ -298,7 +285,7 @@ TEST(OutilLivre, UnRefusLaisseLAncienLivreIntact)
 
 TEST(OutilLivre, Arguments)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"Xolpa.dir"}, {"a", "b", "c"}}) {
         const auto result = runProcess(XOLPA_LIVRE, args, dir.path());
         EXPECT_EQ(result.status, 2);

@@ -2,16 +2,18 @@
 // real reading: every year the program accepts, every date the entry form can
 // produce, dates worked out by hand from the calendar, the xolpa-lecture tool,
 // and the texts themselves.
+#include "books.h"
 #include "modMain.h"
+#include "process.h"
+#include "stageddata.h"
+#include "tempfolder.h"
 #include "textutil.h"
-#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <optional>
 #include <set>
 
 using namespace testsupport;
@@ -20,27 +22,17 @@ namespace {
 
 constexpr const char* kYearLine = "L'année de votre naissance est une année";
 
-// The quality sentence of a year number, as the reading words it.
+// The quality sentence of a year number, as the reading words it (the
+// engine's tests check the sentences word for word).
 std::string qualitySentence(int yearNumber)
 {
-    switch (yearNumber) {
-    case 1: case 3: case 7:
-        return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
-    case 10: case 11: case 12: case 13:
-        return " relativement favorable, les influences néfastes sont diminuées.";
-    case 4: case 5: case 6:
-        return " défavorable, les bonnes influences de votre signe sont diminuées.";
-    default:
-        return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
-    }
+    return std::string(modMain::QualitySentence(modMain::QualityCode(float(yearNumber))));
 }
 
 // From the calendar itself: 1519 was the year 1 Acatl; the number goes round
 // 1 to 13 and the bearer Acatl, Tecpatl, Calli, Tochtli (codes 33, 32, 31, 30).
 int yearNumberOf(int year) { return (year - 1519) % 13 + 1; }
 std::string yearCodeOf(int year) { return std::to_string(33 - (year - 1519) % 4); }
-
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 // The trecena of a day in the real 260-day count, by the correlation's anchor:
 // 23 August 1521 (Gregorian; 13 August Julian) was 1 Coatl, the 105th day of the
@@ -68,7 +60,6 @@ protected:
     void SetUp() override
     {
         copyStagedData(m_dir.path());
-        m_cwd.emplace(m_dir.path());
         modMain::Main(nullptr);
     }
 
@@ -114,8 +105,7 @@ protected:
         return {};
     }
 
-    TempDir m_dir;
-    std::optional<CurrentDir> m_cwd;
+    WorkFolder m_dir;
     std::map<std::string, std::string> m_sections;
 };
 
