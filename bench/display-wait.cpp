@@ -11,9 +11,10 @@
 // the entry form is loaded fresh with a day and a month chosen and three digits
 // of the year typed, and the display form does not exist yet, as after OK.
 // Each key is a window-system key event to the active window. A measurement
-// ends when the opened window and every widget under it have been painted and
-// the event loop has finished that painting. The two measurements alternate,
-// and their order changes every pair, so that the machine's load hits both.
+// ends when the opened window has been painted (for the display form: the
+// form, its text box and the sign's picture) and the event loop has finished
+// that painting. The two measurements alternate, and their order changes every
+// pair, so that the machine's load hits both.
 //
 // Prints "display_us MEDIAN floor_us MEDIAN" (microseconds); exits 1 when a
 // form does not show what the reading gave.
@@ -182,7 +183,8 @@ qint64 measureDisplay(const Reading& reading)
     // The text box gives no-break spaces back as spaces.
     QString report = reading.report;
     report.replace(QChar(0xA0), QLatin1Char(' '));
-    if (frmAffich->Text1->text() != report || frmAffich->Image2->picture().isNull())
+    if (frmAffich->Text1->text() != report ||
+        frmAffich->Image2->picture().toImage() != toolkit::loadPicture(reading.picture).toImage())
         fail("the display form does not show the reading");
     // What OK does, but for loading the menu.
     frmSaisie.unload();
@@ -194,10 +196,11 @@ qint64 measureDisplay(const Reading& reading)
 // ---- The floor
 
 // A bare window of the display form's size painting the report and the
-// picture where the display form has them, in the same font.
+// picture where the display form has them, the text in the same font and the
+// picture smoothly stretched, as the display form's picture box does.
 class BareDisplay : public QWidget {
 public:
-    BareDisplay(const Reading& reading) : m_text(reading.report)
+    explicit BareDisplay(const Reading& reading) : m_text(reading.report)
     {
         m_text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         m_picture = QPixmap::fromImage(QImageReader(reading.picture, "jpeg").read());
@@ -209,6 +212,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), Qt::white);
         painter.drawPixmap(toolkit::toPixels(toolkit::TwipRect{7695, 0, 1935, 2700}), m_picture);
         painter.setPen(Qt::black);
