@@ -6,7 +6,8 @@
 //   alone (create, write, close, read back, delete), with plain system calls.
 // - WriteSection: the lookup and copy of one section in a generated book of
 //   1,000,000 records (100,000 sections of 10 lines); DirectSection: the same
-//   section's records read at their known offset and written out the same way.
+//   section's records read at their known offset with one read, reflowed the
+//   same way and written to the report file the same way, in one write.
 //   The counter reads_before_copy is the most records any lookup read before
 //   its copy, through WriteSectionFrom and a counting source; limit is
 //   floor(log2 N) + 2.
@@ -87,7 +88,9 @@ void BM_Reading(benchmark::State& state)
 
 void BM_Floor(benchmark::State& state)
 {
-    // The report file's bytes of each date, from the engine's own reading.
+    // The report file's bytes of each date, from the engine's own reading:
+    // the file holds the report in Windows-1252, without the line end that
+    // reading it back adds to its last line.
     std::vector<std::string> reports;
     {
         Scratch scratch;
@@ -95,8 +98,10 @@ void BM_Floor(benchmark::State& state)
         fs::copy_file(dataDir() / "Xolpa.dir", "Xolpa.dir");
         Main(nullptr);
         for (const auto& d : kDates) {
-            ReadHoroscope(d.day, d.month, d.year);
-            reports.push_back(*Utf8ToCp1252(ReportText));
+            std::string bytes = *Utf8ToCp1252(ReadHoroscope(d.day, d.month, d.year).report);
+            if (bytes.ends_with("\r\n"))
+                bytes.resize(bytes.size() - 2);
+            reports.push_back(std::move(bytes));
         }
     }
     Scratch scratch;
@@ -233,12 +238,15 @@ void BM_DirectSection(benchmark::State& state)
         if (pread(fd, bytes, sizeof bytes, off_t(key) * kLines * kRecordSize) != off_t(sizeof bytes))
             throw std::runtime_error("pread");
         close(fd);
+        std::string text;
         for (int l = 0; l < kLines; ++l) {
             const BookRecord record = DecodeRecord(std::string_view(bytes + l * kRecordSize, kRecordSize));
             if (record.Text.front() == ' ')
-                ReportLineEnd();
-            ReportWrite(Cp1252ToUtf8(TrimBlanks(record.Text)) + ' ');
+                text += "\r\n";
+            text += TrimBlanks(record.Text);
+            text += ' ';
         }
+        ReportWrite(Cp1252ToUtf8(text));
     }
     LoadReport("texte.txt");
 }
