@@ -8,34 +8,50 @@ namespace modMain {
 
 namespace {
 
-// The book on disk, mapped into memory for the time of one lookup, so that a
-// probe of the search or a line of the copy costs no system call. Where the
-// file cannot be mapped, each record is read at its place.
+// The book on disk, for the time of one lookup. A book of the usual size is
+// read whole, in one call; a larger one a record at a time at each probe of
+// the search, and in blocks once the reads go forward, as the copy does.
+// (Reading costs fewer system calls than mapping the file: unmapping a file
+// whose pages were touched costs far more than the reads it saves.)
 class FileBookSource final : public BookSource {
 public:
-    explicit FileBookSource(platform::InputFile file)
-        : m_file(std::move(file)), m_map(m_file), m_count(m_file.size / kRecordSize)
+    explicit FileBookSource(platform::InputFile file) : m_file(std::move(file)), m_count(m_file.size / kRecordSize)
     {
+        if (m_file.size <= kWholeBookBytes)
+            fill(1, m_count);
     }
 
     std::uint64_t recordCount() const override { return m_count; }
 
     BookRecord read(std::uint64_t recordNo) override
     {
-        const std::uint64_t offset = (recordNo - 1) * kRecordSize;
-        if (m_map.data() && offset + kRecordSize <= m_map.size())
-            return DecodeRecord(std::string_view(m_map.data() + offset, kRecordSize));
-        char bytes[kRecordSize];
-        if (platform::ReadAt(m_file, bytes, kRecordSize, offset) != kRecordSize)
+        if (recordNo < m_first || recordNo >= m_first + m_held)
+            fill(recordNo, recordNo == m_last + 1 ? kBlockRecords : 1);
+        m_last = recordNo;
+        if (recordNo < m_first || recordNo >= m_first + m_held)
             throw EngineError(ErrorKind::FileUnreadable, "Impossible de lire l'enregistrement " +
                                                              std::to_string(recordNo) + " de " + m_file.subject + ".");
-        return DecodeRecord(std::string_view(bytes, kRecordSize));
+        return DecodeRecord(std::string_view(m_bytes.data() + (recordNo - m_first) * kRecordSize, kRecordSize));
     }
 
 private:
+    static constexpr std::uint64_t kWholeBookBytes = 1 << 20;
+    static constexpr std::uint64_t kBlockRecords = 64;
+
+    // Holds the records from first on, as many as the file gives of count.
+    void fill(std::uint64_t first, std::uint64_t count)
+    {
+        m_bytes.resize(static_cast<std::size_t>(count * kRecordSize));
+        m_first = first;
+        m_held = platform::ReadAt(m_file, m_bytes.data(), m_bytes.size(), (first - 1) * kRecordSize) / kRecordSize;
+    }
+
     platform::InputFile m_file;
-    platform::MappedInput m_map;
     std::uint64_t m_count;
+    std::string m_bytes;
+    std::uint64_t m_first = 0;
+    std::uint64_t m_held = 0;
+    std::uint64_t m_last = 0;
 };
 
 [[noreturn]] void damaged(const std::string& label, std::uint64_t recordNo, const char* what)

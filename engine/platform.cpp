@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,9 @@ std::string capitalized(std::string text)
 }
 
 std::string reportSubject(const std::string& path) { return "le fichier de travail " + InQuotes(path); }
+
+// Writes to the report file are gathered up to this size.
+constexpr std::size_t kWriteBlock = 64 * 1024;
 
 [[noreturn]] void reportError(const std::string& message) { throw EngineError(ErrorKind::ReportFile, message); }
 
@@ -147,23 +149,6 @@ std::optional<std::string> ReadAll(const InputFile& file, std::size_t maxBytes)
     }
     bytes.resize(held);
     return bytes;
-}
-
-MappedInput::MappedInput(const InputFile& file)
-{
-    if (file.size == 0)
-        return;
-    void* at = ::mmap(nullptr, static_cast<std::size_t>(file.size), PROT_READ, MAP_PRIVATE, file.handle.fd(), 0);
-    if (at == MAP_FAILED)
-        return;
-    m_data = static_cast<const char*>(at);
-    m_size = file.size;
-}
-
-MappedInput::~MappedInput()
-{
-    if (m_data)
-        ::munmap(const_cast<char*>(m_data), static_cast<std::size_t>(m_size));
 }
 
 namespace {
@@ -315,9 +300,11 @@ ReportFileHandle ReportFileHandle::Create(const std::string& path)
         if (!report.nameIsOurs() || ::fstat(file.fd(), &info) != 0 || info.st_nlink != 1)
             continue;
         report.m_file = std::move(file);
-        const int flags = ::fcntl(report.m_file.fd(), F_GETFL);
-        if (::ftruncate(report.m_file.fd(), 0) != 0 || flags < 0 ||
-            ::fcntl(report.m_file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        // A file already empty, as a new one is, is left as it is: on ext4 a
+        // file truncated to nothing is written out to the disk when it is
+        // closed (auto_da_alloc), a disk write for every text. O_NONBLOCK stays:
+        // it changes nothing on a regular file.
+        if (info.st_size != 0 && ::ftruncate(report.m_file.fd(), 0) != 0)
             reportError("Impossible de vider " + reportSubject(path) + " : " + CauseOf(errno) + ".");
         return report;
     }
@@ -335,20 +322,32 @@ void ReportFileHandle::Write(std::string_view bytes)
 {
     if (!isOpen())
         reportError("Le fichier de travail n'est pas ouvert.");
+    m_pending.append(bytes);
+    if (m_pending.size() >= kWriteBlock)
+        writeOut();
+}
+
+void ReportFileHandle::writeOut()
+{
+    std::string_view bytes = m_pending;
     while (!bytes.empty()) {
         const ssize_t done = ::write(m_file.fd(), bytes.data(), bytes.size());
         if (done < 0 && errno == EINTR)
             continue;
-        if (done < 0)
+        if (done < 0) {
+            m_pending.clear();
             reportError("Impossible d'écrire dans " + reportSubject(m_path) + " : " + CauseOf(errno) + ".");
+        }
         bytes.remove_prefix(static_cast<std::size_t>(done));
     }
+    m_pending.clear();
 }
 
 std::string ReportFileHandle::ReadBack()
 {
     if (!isOpen())
         reportError("Le fichier de travail n'est pas ouvert.");
+    writeOut();
     std::string bytes;
     char chunk[16384];
     for (;;) {
@@ -380,6 +379,7 @@ void ReportFileHandle::Remove()
 
 void ReportFileHandle::Abandon() noexcept
 {
+    m_pending.clear();
     if (!isOpen())
         return;
     if (nameIsOurs() && ::unlink(m_path.c_str()) != 0) {

@@ -55,23 +55,6 @@ std::size_t ReadAt(const InputFile& file, char* buffer, std::size_t size, std::u
 // not read past maxBytes + 1). Throws FileUnreadable on a read error.
 std::optional<std::string> ReadAll(const InputFile& file, std::size_t maxBytes);
 
-// A read-only memory map of a whole input file, unmapped when it goes. Empty
-// (data() is null) when the file cannot be mapped; the caller then reads.
-class MappedInput {
-public:
-    explicit MappedInput(const InputFile& file);
-    MappedInput(const MappedInput&) = delete;
-    MappedInput& operator=(const MappedInput&) = delete;
-    ~MappedInput();
-
-    const char* data() const { return m_data; }
-    std::uint64_t size() const { return m_size; }
-
-private:
-    const char* m_data = nullptr;
-    std::uint64_t m_size = 0;
-};
-
 // A folder of this user's alone, opened without following a link in its
 // place; created (mode 0700, with its missing parents, also 0700) when it does
 // not exist. A link, anything that is not a folder, or another user's folder
@@ -105,7 +88,8 @@ std::string AccountHome();
 // then it starts again), and empties the file. A folder where the file could be
 // written but not removed is refused before anything is written.
 //
-// ReadBack reads the file through the same descriptor. Remove deletes the name
+// Write gathers the bytes and writes them out by the block, and at the latest
+// when ReadBack reads the file back through the same descriptor. Remove deletes the name
 // if it still names this file, then closes it and so frees the lock; when the
 // name cannot be removed, the file is emptied and EngineError says why.
 // Abandon does the same without ever throwing. Every failure is kind
@@ -127,8 +111,10 @@ public:
 
 private:
     bool nameIsOurs() const;
+    void writeOut();
 
     FileHandle m_file;
+    std::string m_pending; // written, not yet in the file
     std::string m_path;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;

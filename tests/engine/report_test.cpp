@@ -55,10 +55,18 @@ TEST_F(Report, TextGoesToTheFileAsWindows1252)
 {
     writeFile("texte.txt", "an earlier run left this behind, and more\r\n");
     OpenReport("texte.txt");
-    ReportWriteLine("Année néfaste « µ » — €");
-    EXPECT_EQ(readFile("texte.txt"), "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n");
+    EXPECT_EQ(readFile("texte.txt"), "") << "an earlier file is emptied, not appended to";
+    // Writes are gathered by the block: enough lines that the file has them.
+    constexpr int kLines = 4000;
+    for (int i = 0; i < kLines; ++i)
+        ReportWriteLine("Année néfaste « µ » — €");
+    const std::string line = "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n";
+    EXPECT_EQ(readFile("texte.txt").substr(0, 2 * line.size()), line + line);
     LoadReport("texte.txt");
-    EXPECT_EQ(ReportText, "Année néfaste « µ » — €\r\n");
+    std::string expected;
+    for (int i = 0; i < kLines; ++i)
+        expected += "Année néfaste « µ » — €\r\n";
+    EXPECT_EQ(ReportText, expected);
 }
 
 // Whatever stands at the report's name and is not a plain file of this user
