@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPixmapCache>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -76,9 +79,24 @@ QFont formFont(double points, bool bold)
 
 QPixmap loadPicture(const QString& path)
 {
+    // Forms load the same few pictures again and again (the banner on each
+    // form, the default picture, the signs): each file is decoded once for as
+    // long as it stays the same file.
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("xolpa:%1:%2:%3")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size());
+    QPixmap picture;
+    if (info.isFile() && QPixmapCache::find(key, &picture))
+        return picture;
     QImageReader reader(path, "jpeg");
     const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    if (image.isNull())
+        return QPixmap();
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 int msgBox(const QString& prompt, int buttons, const QString& title)
