@@ -53,8 +53,8 @@ struct Date {
     const char* year;
 };
 constexpr Date kDates[] = {
-    {5, 3, "1975"}, {25, 12, "1890"}, {1, 1, "2000"}, {14, 7, "1989"},
-    {9, 11, "1955"}, {31, 8, "2024"}, {10, 1, "1931"}, {29, 2, "1964"},
+    {5, 3, "1975"},  {25, 12, "1890"}, {1, 1, "2000"},  {14, 7, "1989"},
+    {9, 11, "1955"}, {31, 8, "2024"},  {10, 1, "1931"}, {29, 2, "1964"},
 };
 
 struct Reading {
@@ -216,8 +216,7 @@ protected:
         painter.fillRect(rect(), Qt::white);
         painter.drawPixmap(toolkit::toPixels(toolkit::TwipRect{7695, 0, 1935, 2700}), m_picture);
         painter.setPen(Qt::black);
-        painter.drawText(toolkit::toPixels(toolkit::TwipRect{1710, 585, 5775, 4830}),
-                         Qt::TextWordWrap, m_text);
+        painter.drawText(toolkit::toPixels(toolkit::TwipRect{1710, 585, 5775, 4830}), Qt::TextWordWrap, m_text);
     }
 
 private:
@@ -249,9 +248,8 @@ qint64 measureFloor(const Reading& reading)
     for (int i = 0; i < 3; ++i)
         typeKey(entry.get(), reading.date.year[i]);
     settle();
-    PaintWait wait([&entry] {
-        return entry->display ? std::vector<QObject*>{entry->display.get()} : std::vector<QObject*>{};
-    });
+    PaintWait wait(
+        [&entry] { return entry->display ? std::vector<QObject*>{entry->display.get()} : std::vector<QObject*>{}; });
     typeKey(entry.get(), reading.date.year[3]);
     if (!entry->display)
         fail("the fourth digit did not open the bare display");
@@ -286,8 +284,8 @@ int main(int argc, char** argv)
             std::vector<Reading> readings;
             for (const Date& date : kDates) {
                 const auto horoscope = modMain::ReadHoroscope(date.day, date.month, date.year);
-                readings.push_back({date, QString::fromStdString(horoscope.report),
-                                    QString::fromStdString(horoscope.picture)});
+                readings.push_back(
+                    {date, QString::fromStdString(horoscope.report), QString::fromStdString(horoscope.picture)});
             }
             // One of each first, unmeasured: the first showing of a window
             // loads what every later one finds ready.

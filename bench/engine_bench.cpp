@@ -62,9 +62,12 @@ fs::path dataDir()
 }
 
 // Dates that reach different rows, periods and year texts.
-const struct { int day, month; const char* year; } kDates[] = {
-    {5, 3, "1975"}, {25, 12, "1890"}, {1, 1, "2000"}, {14, 7, "1989"},
-    {9, 11, "1955"}, {31, 8, "2024"}, {10, 1, "1931"}, {29, 2, "1964"},
+const struct {
+    int day, month;
+    const char* year;
+} kDates[] = {
+    {5, 3, "1975"},  {25, 12, "1890"}, {1, 1, "2000"},  {14, 7, "1989"},
+    {9, 11, "1955"}, {31, 8, "2024"},  {10, 1, "1931"}, {29, 2, "1964"},
 };
 
 void writeAll(int fd, const std::string& bytes)

@@ -116,12 +116,12 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
     // Every text the program shows is a whole section: a missing one is not
     // an empty text.
     if (first == 0)
-        throw EngineError(ErrorKind::SectionMissing,
-                          source.recordCount() == 0
-                              ? "Le livre de textes " + InQuotes(bookLabel) + " est vide : il n'a pas de section " +
-                                    keyText(key) + "."
-                              : "Le livre de textes " + InQuotes(bookLabel) + " n'a pas de section " +
-                                    keyText(key) + " : il est incomplet ou endommagé.");
+        throw EngineError(ErrorKind::SectionMissing, source.recordCount() == 0
+                                                         ? "Le livre de textes " + InQuotes(bookLabel) +
+                                                               " est vide : il n'a pas de section " + keyText(key) + "."
+                                                         : "Le livre de textes " + InQuotes(bookLabel) +
+                                                               " n'a pas de section " + keyText(key) +
+                                                               " : il est incomplet ou endommagé.");
 
     // The record LineNo led to must be line 1 of the same section.
     BookRecord record = source.read(static_cast<std::uint64_t>(first));

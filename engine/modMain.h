@@ -165,5 +165,4 @@ std::string YearCode(const std::string& letter, double cycleStep);
 // large to be a year) is refused.
 bool YearAccepted(std::string_view yearText);
 
-
 } // namespace modMain

@@ -106,8 +106,7 @@ InputFile OpenInput(const std::string& path, const std::string& subject)
         if (error == ENOENT)
             throw EngineError(ErrorKind::FileMissing,
                               capitalized(subject) + " est introuvable dans le dossier de travail.");
-        throw EngineError(ErrorKind::FileUnreadable,
-                          "Impossible d'ouvrir " + subject + " : " + CauseOf(error) + ".");
+        throw EngineError(ErrorKind::FileUnreadable, "Impossible d'ouvrir " + subject + " : " + CauseOf(error) + ".");
     }
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -221,8 +220,7 @@ void PlaceLink(const FileHandle& folder, const std::string& folderPath, const st
         ::renameat(folder.fd(), fresh.c_str(), folder.fd(), name.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folder.fd(), fresh.c_str(), 0);
-        folderError("Impossible de créer le lien " + InQuotes(name) + " dans le dossier de travail", folderPath,
-                    error);
+        folderError("Impossible de créer le lien " + InQuotes(name) + " dans le dossier de travail", folderPath, error);
     }
 }
 
@@ -251,7 +249,7 @@ ReportFileHandle ReportFileHandle::Create(const std::string& path)
     if (::faccessat(AT_FDCWD, folderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         const int error = errno;
         reportError("Impossible d'utiliser " + reportSubject(path) + " : " +
-                    (error == EACCES || error == EPERM   ? std::string("le dossier de travail est protégé en écriture")
+                    (error == EACCES || error == EPERM ? std::string("le dossier de travail est protégé en écriture")
                      : error == ENOENT || error == ENOTDIR ? std::string("le dossier de travail est introuvable")
                                                            : CauseOf(error)) +
                     ".");

@@ -15,8 +15,8 @@ constexpr double kMaxYearOffset = 1e7;
 [[noreturn]] void unreadable(const std::string& yearText, const std::string& why,
                              ErrorKind kind = ErrorKind::FileDamaged)
 {
-    throw EngineError(kind, "La table des années (" + std::string(kYearTablePath) +
-                                ") ne permet pas de lire l'année " + InQuotes(yearText) + " : " + why);
+    throw EngineError(kind, "La table des années (" + std::string(kYearTablePath) + ") ne permet pas de lire l'année " +
+                                InQuotes(yearText) + " : " + why);
 }
 
 } // namespace
@@ -27,10 +27,19 @@ std::string QualityCode(float yearNumber)
     if (float(n) != yearNumber)
         return {};
     switch (n) {
-    case 1: case 3: case 7: return "1";
-    case 10: case 11: case 12: case 13: return "2";
-    case 4: case 5: case 6: return "3";
-    case 2: case 8: case 9: return "4";
+    case 1:
+    case 3:
+    case 7: return "1";
+    case 10:
+    case 11:
+    case 12:
+    case 13: return "2";
+    case 4:
+    case 5:
+    case 6: return "3";
+    case 2:
+    case 8:
+    case 9: return "4";
     default: return {};
     }
 }
@@ -38,17 +47,22 @@ std::string QualityCode(float yearNumber)
 std::string_view QualitySentence(const std::string& code)
 {
     switch (static_cast<int>(StrictNumber(code).value_or(0))) {
-    case 1: return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
+    case 1:
+        return " faste, les influences néfastes de votre signe sont effacées, les bonnes dispositions sont renforcées.";
     case 2: return " relativement favorable, les influences néfastes sont diminuées.";
     case 3: return " défavorable, les bonnes influences de votre signe sont diminuées.";
-    case 4: return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
+    case 4:
+        return " neutre, c'est à vous de renforcer les bons côtés de votre signe et d'en minorer les côtés négatifs.";
     default: return {};
     }
 }
 
 std::string YearCode(const std::string& letter, double cycleStep)
 {
-    static constexpr struct { const char* letter; const char* codes[4]; } kCodes[] = {
+    static constexpr struct {
+        const char* letter;
+        const char* codes[4];
+    } kCodes[] = {
         {"E", {"33", "32", "31", "30"}},
         {"N", {"32", "31", "30", "33"}},
         {"O", {"31", "30", "33", "32"}},
@@ -74,7 +88,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     ReportText.clear(); // a refused date must not leave the last report on show
     if (birthDay < 1 || birthDay > 31 || birthMonth < 1 || birthMonth > 12)
         throw EngineError(ErrorKind::DateRefused, "Date incomplète ou invalide : jour " + std::to_string(birthDay) +
-                          ", mois " + std::to_string(birthMonth) + ".");
+                                                      ", mois " + std::to_string(birthMonth) + ".");
 
     // Row of the year: the first row whose base year differs by a multiple of 13.
     const double year = LeadingValue(yearText);
@@ -88,14 +102,14 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     if (r > kRows)
         unreadable(yearText, "aucune ligne ne lui correspond.");
     if (yearOffset < 0)
-        unreadable(yearText, "elle précède l'année de base " +
-                                 std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.",
+        unreadable(yearText,
+                   "elle précède l'année de base " + std::to_string(static_cast<long>(BaseYear[r])) + " de sa ligne.",
                    ErrorKind::DateRefused);
 
     const std::string quality = QualityCode(YearNumber[r]);
     if (quality.empty())
-        unreadable(yearText, "le numéro d'année de la ligne " + std::to_string(r) +
-                                 " n'est pas compris entre 1 et 13.");
+        unreadable(yearText,
+                   "le numéro d'année de la ligne " + std::to_string(r) + " n'est pas compris entre 1 et 13.");
 
     const std::string code = YearCode(Directions[r - 1], Mod(yearOffset, 4));
     if (code.empty())
@@ -105,8 +119,8 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     const std::string list = Utf8ToCp1252(PeriodList[r]).value_or(std::string());
     const std::size_t n = list.size() / kEntrySize;
     if (n > kMaxPeriods)
-        unreadable(yearText, "la ligne " + std::to_string(r) + " a plus de " +
-                                 std::to_string(kMaxPeriods) + " périodes.");
+        unreadable(yearText,
+                   "la ligne " + std::to_string(r) + " a plus de " + std::to_string(kMaxPeriods) + " périodes.");
     for (std::size_t j = 1; j <= n; ++j)
         Periods[j] = list.substr(kEntrySize * (j - 1), kEntrySize);
 
@@ -117,8 +131,7 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
     if (offset > kMaxYearOffset)
         unreadable(yearText, "elle est trop éloignée de l'année de base de sa ligne.", ErrorKind::DateRefused);
     const auto baseYear = static_cast<std::int64_t>(std::nearbyint(BaseYear[r]));
-    const std::string birthKey =
-        BirthKey(baseYear, baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
+    const std::string birthKey = BirthKey(baseYear, baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
     std::string periodCode;
     for (std::size_t p = 1; p <= n; ++p) {
         const PeriodEntry entry = DecodePeriodEntry(Periods[p]);
@@ -128,14 +141,13 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         }
     }
     if (periodCode.empty())
-        unreadable(yearText, "aucune période de la ligne " + std::to_string(r) +
-                                 " ne contient le " + std::to_string(birthDay) + "/" +
-                                 std::to_string(birthMonth) + ".");
+        unreadable(yearText, "aucune période de la ligne " + std::to_string(r) + " ne contient le " +
+                                 std::to_string(birthDay) + "/" + std::to_string(birthMonth) + ".");
     // A code that is not two digits would silently read as the introduction.
     if (periodCode.size() != 2 || !std::isdigit(static_cast<unsigned char>(periodCode[0])) ||
         !std::isdigit(static_cast<unsigned char>(periodCode[1])))
-        unreadable(yearText, "le code de période " + InQuotes(periodCode) + " de la ligne " +
-                                 std::to_string(r) + " n'est pas un nombre à deux chiffres.");
+        unreadable(yearText, "le code de période " + InQuotes(periodCode) + " de la ligne " + std::to_string(r) +
+                                 " n'est pas un nombre à deux chiffres.");
 
     std::string report = ComposeText([&] {
         WriteSection(BookName, code);

@@ -2,7 +2,6 @@
 #include "platform.h"
 #include "textutil.h"
 
-
 namespace modMain {
 
 namespace {
@@ -20,10 +19,7 @@ public:
 
     bool atEnd() const { return m_pos >= m_bytes.size(); }
     // True when only line ends and blanks remain.
-    bool onlyBlankLinesLeft() const
-    {
-        return m_bytes.find_first_not_of(" \t\r\n", m_pos) == std::string::npos;
-    }
+    bool onlyBlankLinesLeft() const { return m_bytes.find_first_not_of(" \t\r\n", m_pos) == std::string::npos; }
     int line() const { return m_line; }
 
     std::string next()
@@ -73,8 +69,8 @@ private:
     int m_line = 1;
 };
 
-float numberField(const std::string& path, int line, const std::string& field, std::size_t from,
-                  std::size_t length, const char* what)
+float numberField(const std::string& path, int line, const std::string& field, std::size_t from, std::size_t length,
+                  const char* what)
 {
     const std::string text = from < field.size() ? field.substr(from, length) : std::string();
     const auto value = StrictNumber(text);
@@ -95,10 +91,9 @@ void LoadYearTable(const std::string& path)
     const platform::InputFile file = platform::OpenInput(path, "le fichier " + InQuotes(path));
     auto bytes = platform::ReadAll(file, kMaxYearTableBytes);
     if (!bytes)
-        throw EngineError(ErrorKind::FileDamaged, "Le fichier " + InQuotes(path) +
-                                                      " est bien trop grand pour une table des années (plus de " +
-                                                      std::to_string(kMaxYearTableBytes / 1024) +
-                                                      " Kio) : il n'est pas lu.");
+        throw EngineError(ErrorKind::FileDamaged,
+                          "Le fichier " + InQuotes(path) + " est bien trop grand pour une table des années (plus de " +
+                              std::to_string(kMaxYearTableBytes / 1024) + " Kio) : il n'est pas lu.");
 
     FieldReader reader(std::move(*bytes));
     int row = 0;
@@ -107,8 +102,8 @@ void LoadYearTable(const std::string& path)
         const std::string field = reader.next();
         ++row;
         if (row > kRows)
-            throw EngineError(ErrorKind::FileDamaged, path + ", ligne " + std::to_string(line) +
-                                                          " : la table des années a plus de 13 lignes.");
+            throw EngineError(ErrorKind::FileDamaged,
+                              path + ", ligne " + std::to_string(line) + " : la table des années a plus de 13 lignes.");
         YearNumber[row] = numberField(path, line, field, kYearNumberAt, kYearNumberSize, "le numéro d'année");
         BaseYear[row] = numberField(path, line, field, kBaseYearAt, kBaseYearSize, "l'année de base");
         PeriodList[row] = Cp1252ToUtf8(field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string());

@@ -75,8 +75,7 @@ Outcome lookUp(Write write)
 
 // The sections of a book whose keys ascend and whose sections are numbered
 // 1, 2, 3 ...: the records of key, or nothing when the book is not so.
-std::optional<std::vector<BookRecord>> sectionOfWellFormed(const std::vector<BookRecord>& records,
-                                                          double key)
+std::optional<std::vector<BookRecord>> sectionOfWellFormed(const std::vector<BookRecord>& records, double key)
 {
     std::vector<BookRecord> section;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -131,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!fromMemory.error.empty()) {
         fuzz::requireCleanMessage(fromMemory.error, "book");
-        fuzz::require(fromMemory.error.find("« Xolpa.dir »") != std::string::npos,
-                      "the message names the book");
+        fuzz::require(fromMemory.error.find("« Xolpa.dir »") != std::string::npos, "the message names the book");
         fuzz::require(fromMemory.text.empty(), "an error shows no text");
     } else if (!fromMemory.text.empty()) {
         // The copied run: its first record is a line 1 of the key, every record
@@ -147,8 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run.push_back(r);
         }
         fuzz::require(!run.empty() && run.front().LineNo == 1, "the copy starts at line 1");
-        fuzz::require(fromMemory.text == fuzz::readBack(fuzz::reportBytesOf(run)),
-                      "the copy shows the run of records");
+        fuzz::require(fromMemory.text == fuzz::readBack(fuzz::reportBytesOf(run)), "the copy shows the run of records");
     }
     if (const auto section = sectionOfWellFormed(records, key)) {
         if (section->empty()) {

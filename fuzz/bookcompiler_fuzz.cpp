@@ -66,8 +66,7 @@ std::string lookUp(const std::string& book, int code)
 
 bool sameResult(const xolpa::CompiledBook& a, const xolpa::CompiledBook& b)
 {
-    if (a.bytes != b.bytes || a.sections != b.sections || a.records != b.records ||
-        a.faults.size() != b.faults.size())
+    if (a.bytes != b.bytes || a.sections != b.sections || a.records != b.records || a.faults.size() != b.faults.size())
         return false;
     for (std::size_t i = 0; i < a.faults.size(); ++i)
         if (a.faults[i].toString() != b.faults[i].toString())
@@ -94,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (names.size() == sources.size()) {
         auto reversed = sources;
         std::reverse(reversed.begin(), reversed.end());
-        fuzz::require(sameResult(xolpa::CompileBook(reversed), book),
-                      "the order of the sources does not matter");
+        fuzz::require(sameResult(xolpa::CompileBook(reversed), book), "the order of the sources does not matter");
     }
 
     if (!book.ok()) {
@@ -123,8 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BookRecord& r = records.back();
         const bool continues = i > 0 && records[i - 1].Key == r.Key;
         fuzz::require(i == 0 || records[i - 1].Key <= r.Key, "keys ascend");
-        fuzz::require(r.LineNo == (continues ? records[i - 1].LineNo + 1 : 1.0f),
-                      "lines are numbered 1, 2, 3 ...");
+        fuzz::require(r.LineNo == (continues ? records[i - 1].LineNo + 1 : 1.0f), "lines are numbered 1, 2, 3 ...");
         keys.insert(r.Key);
     }
     fuzz::require(keys.size() == sources.size(), "every source has its key");

@@ -62,8 +62,7 @@ void require(bool condition, std::string_view what)
 {
     if (condition)
         return;
-    std::fprintf(stderr, "xolpa-fuzz: property broken: %.*s\n", static_cast<int>(what.size()),
-                 what.data());
+    std::fprintf(stderr, "xolpa-fuzz: property broken: %.*s\n", static_cast<int>(what.size()), what.data());
     scratchDir().reset();
     std::abort();
 }

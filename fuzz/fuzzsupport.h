@@ -36,10 +36,7 @@ using testsupport::writeFile;
 // Consumes an input from the front: single bytes, length-prefixed pieces, the rest.
 class Input {
 public:
-    Input(const std::uint8_t* data, std::size_t size)
-        : m_bytes(reinterpret_cast<const char*>(data), size)
-    {
-    }
+    Input(const std::uint8_t* data, std::size_t size) : m_bytes(reinterpret_cast<const char*>(data), size) {}
     // The next byte, or 0 when the input is used up.
     std::uint8_t byte();
     // A piece of at most maxLength bytes, its length given by the next byte.

@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (started) {
         try {
             const Horoscope h = ReadHoroscope(day, month, year);
-            fuzz::require(day >= 1 && day <= 31 && month >= 1 && month <= 12,
-                          "only a whole date is read");
+            fuzz::require(day >= 1 && day <= 31 && month >= 1 && month <= 12, "only a whole date is read");
             fuzz::require(!link && !folder, "a reading never goes through a link or a folder");
             checkReport(h);
             read = true;
@@ -114,8 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "Xolpa.dir is left as it was, and not created");
     fuzz::require(fuzz::readFile(kUserFile) == kUserText, "the user's file is untouched");
     if (link)
-        fuzz::require(fs::is_symlink("texte.txt") && fs::read_symlink("texte.txt") == kUserFile,
-                      "the link stays");
+        fuzz::require(fs::is_symlink("texte.txt") && fs::read_symlink("texte.txt") == kUserFile, "the link stays");
     else if (folder)
         fuzz::require(fs::is_directory("texte.txt/dedans"), "the folder stays with its content");
     else if (read || stale.empty())

@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(fuzz::readFile(kYearTablePath) == bytes, "tabas.dat is left as it was");
     if (!afterFull.error.empty()) {
         fuzz::requireCleanMessage(afterFull.error, "year table");
-        fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos,
-                      "the message names the file");
+        fuzz::require(afterFull.error.find("tabas.dat") != std::string::npos, "the message names the file");
     }
     for (int r = 1; r <= kRows; ++r) {
         fuzz::require(std::isfinite(afterFull.number[r]) && std::fabs(afterFull.number[r]) < 100,
@@ -71,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "a base year has at most four characters");
         fuzz::require(modMain::ValidUtf8(afterFull.periods[r]), "a period list is UTF-8");
         const auto fileForm = Utf8ToCp1252(afterFull.periods[r]);
-        fuzz::require(fileForm && bytes.find(*fileForm) != std::string::npos,
-                      "a period list is a piece of the file");
+        fuzz::require(fileForm && bytes.find(*fileForm) != std::string::npos, "a period list is a piece of the file");
         fuzz::require(fileForm->size() <= bytes.size(), "a period list is no longer than the file");
     }
 

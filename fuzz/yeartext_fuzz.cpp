@@ -70,18 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto strict = StrictNumber(year);
     const double leading = LeadingValue(year);
     fuzz::require(!std::isnan(leading), "the leading value is a number");
-    fuzz::require(YearAccepted(year) == (strict && *strict == std::floor(*strict) &&
-                                         *strict >= 1890 && *strict <= 9999),
+    fuzz::require(YearAccepted(year) ==
+                      (strict && *strict == std::floor(*strict) && *strict >= 1890 && *strict <= 9999),
                   "a year is accepted when it is a whole strict number from 1890 to 9999");
     if (strict)
-        fuzz::require(std::isfinite(*strict) && *strict == leading,
-                      "a strict number equals the leading value");
+        fuzz::require(std::isfinite(*strict) && *strict == leading, "a strict number equals the leading value");
     if (year.find_first_of("0123456789") == std::string::npos)
         fuzz::require(!strict && leading == 0, "a text without digits is no number and leads with 0");
 
     const std::string_view trimmed = TrimBlanks(year);
-    if (!trimmed.empty() && trimmed.size() <= 15 &&
-        trimmed.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!trimmed.empty() && trimmed.size() <= 15 && trimmed.find_first_not_of("0123456789") == std::string_view::npos) {
         long long exact = 0;
         std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), exact);
         fuzz::require(strict && *strict == double(exact), "a run of digits is read exactly");

@@ -17,10 +17,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-icone SOURCE.svg SORTIE.png TAILLE\n"
-    "Rend l'icône SOURCE.svg en une image PNG carrée SORTIE.png de TAILLE pixels de côté\n"
-    "(de 1 à 1024), sur fond transparent.\n";
+constexpr const char* kUsage = "Usage : xolpa-icone SOURCE.svg SORTIE.png TAILLE\n"
+                               "Rend l'icône SOURCE.svg en une image PNG carrée SORTIE.png de TAILLE pixels de côté\n"
+                               "(de 1 à 1024), sur fond transparent.\n";
 
 int fail(const std::string& message, int status = 1)
 {

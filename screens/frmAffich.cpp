@@ -9,11 +9,8 @@ namespace {
 constexpr toolkit::TwipSize kSize{9615, 5970};
 
 constexpr toolkit::Placement kLayout[] = {
-    {"Command1", {8190, 3960, 600, 285}},
-    {"Text1", {1710, 585, 5775, 4830}},
-    {"Image2", {7695, 0, 1935, 2700}},
-    {"Label1", {1890, 5625, 4965, 195}},
-    {"Image1", {0, 0, 1470, 4440}},
+    {"Command1", {8190, 3960, 600, 285}}, {"Text1", {1710, 585, 5775, 4830}}, {"Image2", {7695, 0, 1935, 2700}},
+    {"Label1", {1890, 5625, 4965, 195}},  {"Image1", {0, 0, 1470, 4440}},
 };
 
 } // namespace

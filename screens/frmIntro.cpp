@@ -10,12 +10,8 @@ namespace {
 constexpr toolkit::TwipSize kSize{8325, 6840};
 
 constexpr toolkit::Placement kLayout[] = {
-    {"Command1", {225, 1170, 1500, 285}},
-    {"Command2", {225, 1485, 1500, 240}},
-    {"Command3", {225, 1755, 1500, 285}},
-    {"Command4", {225, 5535, 1500, 285}},
-    {"Image2", {225, 2115, 1065, 2940}},
-    {"Image1", {45, 90, 8250, 6750}},
+    {"Command1", {225, 1170, 1500, 285}}, {"Command2", {225, 1485, 1500, 240}}, {"Command3", {225, 1755, 1500, 285}},
+    {"Command4", {225, 5535, 1500, 285}}, {"Image2", {225, 2115, 1065, 2940}},  {"Image1", {45, 90, 8250, 6750}},
 };
 
 } // namespace

@@ -10,17 +10,10 @@ namespace {
 constexpr toolkit::TwipSize kSize{3810, 4485};
 
 constexpr toolkit::Placement kLayout[] = {
-    {"Combo3", {2295, 2340, 960, 315}},
-    {"Combo2", {2295, 1935, 975, 375}},
-    {"Combo1", {2295, 1530, 660, 375}},
-    {"Label7", {1755, 3060, 1860, 510}},
-    {"Label6", {1440, 315, 2265, 240}},
-    {"Label5", {765, 4230, 2940, 240}},
-    {"Label4", {1755, 2340, 510, 240}},
-    {"Label3", {1755, 1935, 510, 240}},
-    {"Label2", {1755, 1620, 510, 240}},
-    {"Label1", {1710, 1080, 1905, 330}},
-    {"Image1", {0, 45, 1470, 4440}},
+    {"Combo3", {2295, 2340, 960, 315}},  {"Combo2", {2295, 1935, 975, 375}}, {"Combo1", {2295, 1530, 660, 375}},
+    {"Label7", {1755, 3060, 1860, 510}}, {"Label6", {1440, 315, 2265, 240}}, {"Label5", {765, 4230, 2940, 240}},
+    {"Label4", {1755, 2340, 510, 240}},  {"Label3", {1755, 1935, 510, 240}}, {"Label2", {1755, 1620, 510, 240}},
+    {"Label1", {1710, 1080, 1905, 330}}, {"Image1", {0, 45, 1470, 4440}},
 };
 
 constexpr QRgb kBlack = 0x000000;
@@ -36,10 +29,9 @@ QStringList numbers(int first, int last)
 }
 
 const QStringList kMonths = {
-    QStringLiteral("Janvier"), QStringLiteral("Février"), QStringLiteral("Mars"),
-    QStringLiteral("Avril"),   QStringLiteral("Mai"),     QStringLiteral("Juin"),
-    QStringLiteral("Juillet"), QStringLiteral("Août"),    QStringLiteral("Septembre"),
-    QStringLiteral("Octobre"), QStringLiteral("Novembre"), QStringLiteral("Décembre"),
+    QStringLiteral("Janvier"),   QStringLiteral("Février"), QStringLiteral("Mars"),     QStringLiteral("Avril"),
+    QStringLiteral("Mai"),       QStringLiteral("Juin"),    QStringLiteral("Juillet"),  QStringLiteral("Août"),
+    QStringLiteral("Septembre"), QStringLiteral("Octobre"), QStringLiteral("Novembre"), QStringLiteral("Décembre"),
 };
 
 } // namespace
@@ -53,8 +45,8 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     Image1->setPicture(toolkit::loadPicture(kBannerPicture));
     Image1->setAccessibleName(QStringLiteral("Bannière"));
 
-    Label6 = label("Label6", QStringLiteral("Rerevad, le Destin"), Qt::AlignHCenter,
-                   toolkit::formFont(12, true), kGreen);
+    Label6 =
+        label("Label6", QStringLiteral("Rerevad, le Destin"), Qt::AlignHCenter, toolkit::formFont(12, true), kGreen);
     Label1 = label("Label1", QStringLiteral("Date de naissance"), Qt::AlignLeft, normal, kRed);
     Label2 = label("Label2", QStringLiteral("Jour"), Qt::AlignLeft, normal, kRed);
     Label3 = label("Label3", QStringLiteral("Mois"), Qt::AlignLeft, normal, kRed);
@@ -90,8 +82,8 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     setAccessibleName(QStringLiteral("Date de naissance"));
 }
 
-toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::Alignment alignment,
-                                 const QFont& font, QRgb foreColor)
+toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::Alignment alignment, const QFont& font,
+                                 QRgb foreColor)
 {
     auto* label = new toolkit::Label(this, name, caption, alignment);
     label->setFont(font);

@@ -21,19 +21,19 @@ public:
     toolkit::ComboBox* Combo3; // year
     toolkit::Label* Label7;    // "Il manque une information." and the rejection of a year
     toolkit::Label* Label6;
-    toolkit::Label* Label5;    // credit line
+    toolkit::Label* Label5; // credit line
     toolkit::Label* Label4;
     toolkit::Label* Label3;
     toolkit::Label* Label2;
     toolkit::Label* Label1;
-    toolkit::Image* Image1;    // side banner
+    toolkit::Image* Image1; // side banner
 
 protected:
     void formLoad() override;
 
 private:
-    toolkit::Label* label(const char* name, const QString& caption, Qt::Alignment alignment,
-                          const QFont& font, QRgb foreColor);
+    toolkit::Label* label(const char* name, const QString& caption, Qt::Alignment alignment, const QFont& font,
+                          QRgb foreColor);
     void combo1Click();
     void combo2Click();
     void combo3Click();

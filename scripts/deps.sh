@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config clang-format
     qt6-base-dev qt6-svg-dev libqt6svg6
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev

@@ -31,11 +31,8 @@ int inward(int first, int end, int room)
 // Relative luminance of an sRGB colour, from 0 (black) to 1 (white).
 double relativeLuminance(const QColor& color)
 {
-    const auto linear = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-           0.0722 * linear(color.blueF());
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
 }
 
 // The box around the ink of a text layout drawn at 0,0, found by drawing it:
@@ -71,8 +68,7 @@ QColor contrastingTextColor(const QColor& back)
     return onWhite > onBlack ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignment alignment)
-    : QLabel(caption, form)
+Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignment alignment) : QLabel(caption, form)
 {
     setObjectName(QLatin1String(name));
     setTextFormat(Qt::PlainText);
@@ -98,8 +94,7 @@ void Label::paintEvent(QPaintEvent*)
     // The form's font reserves more room above and below its letters than a
     // short label has; what matters is that no letter is cut.
     const QRect ink = inkBox(layout, size(), fontMetrics().height());
-    const QPoint origin(inward(ink.left(), ink.right() + 1, width()),
-                        inward(ink.top(), ink.bottom() + 1, height()));
+    const QPoint origin(inward(ink.left(), ink.right() + 1, width()), inward(ink.top(), ink.bottom() + 1, height()));
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
@@ -113,8 +108,7 @@ void Label::setForeColor(const QColor& color)
     setPalette(palette);
 }
 
-CommandButton::CommandButton(QWidget* form, const char* name, const QString& caption)
-    : QPushButton(caption, form)
+CommandButton::CommandButton(QWidget* form, const char* name, const QString& caption) : QPushButton(caption, form)
 {
     setObjectName(QLatin1String(name));
     setAutoDefault(false);
@@ -153,8 +147,7 @@ void CommandButton::paintEvent(QPaintEvent* event)
     }
 }
 
-ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringList& items)
-    : QComboBox(form)
+ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringList& items) : QComboBox(form)
 {
     setObjectName(QLatin1String(name));
     addItems(items);
@@ -214,8 +207,7 @@ void ComboBox::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     if (!isEditable()) {
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                    QStyle::SC_ComboBoxEditField, this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         if (hasFocus()) {
             // The style's focus frame is faint: the field shows as a chosen line does.
             painter.fillRect(field, option.palette.color(QPalette::Highlight));

@@ -18,8 +18,7 @@ namespace toolkit {
 // has room for it.
 class Label : public QLabel {
 public:
-    Label(QWidget* form, const char* name, const QString& caption,
-          Qt::Alignment alignment = Qt::AlignLeft);
+    Label(QWidget* form, const char* name, const QString& caption, Qt::Alignment alignment = Qt::AlignLeft);
     void setForeColor(const QColor& color);
 
 protected:

@@ -36,7 +36,11 @@ const char* controlName(unsigned char byte)
     switch (byte) {
     case '\t': return "une tabulation";
     case '\r': return "un retour chariot (fin de ligne Windows ? enregistrez le fichier avec des fins de ligne LF)";
-    case 0x81: case 0x8D: case 0x8F: case 0x90: case 0x9D: return "un caractère de contrôle";
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D: return "un caractère de contrôle";
     default: return byte < 0x20 || byte == 0x7F ? "un caractère de contrôle" : nullptr;
     }
 }
@@ -49,18 +53,12 @@ std::string convertLine(std::string_view utf8, int lineNo)
     if (!bytes) {
         const int column = charactersBefore(utf8, bad) + 1;
         if (utf8.substr(bad, 3) == "\xEF\xBB\xBF")
-            throw Refusal{lineNo, column,
-                          "marque d'ordre des octets (BOM) : enregistrez le fichier en UTF-8 sans BOM"};
+            throw Refusal{lineNo, column, "marque d'ordre des octets (BOM) : enregistrez le fichier en UTF-8 sans BOM"};
         // A character whose bytes decode: name it; otherwise the UTF-8 is broken.
         const auto lead = static_cast<unsigned char>(utf8[bad]);
-        const std::size_t length = lead >= 0xF8   ? 1
-                                 : lead >= 0xF0 ? 4
-                                 : lead >= 0xE0 ? 3
-                                 : lead >= 0xC0 ? 2
-                                                : 1;
+        const std::size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         const std::string character(utf8.substr(bad, length));
-        const bool decodable = length > 1 && bad + length <= utf8.size() &&
-                               modMain::ValidUtf8(character);
+        const bool decodable = length > 1 && bad + length <= utf8.size() && modMain::ValidUtf8(character);
         if (decodable)
             throw Refusal{lineNo, column,
                           "caractère " + modMain::InQuotes(character) +
@@ -136,8 +134,8 @@ void wrapParagraph(const std::string& text, Mark mark, int lineNo, std::vector<s
             if (word.size() > kBookLineWidth)
                 throw Refusal{lineNo, column,
                               "mot de " + std::to_string(word.size()) +
-                                  " caractères trop long pour une ligne du livre (" +
-                                  std::to_string(kBookLineWidth) + " au plus)"};
+                                  " caractères trop long pour une ligne du livre (" + std::to_string(kBookLineWidth) +
+                                  " au plus)"};
             current = std::string(word);
         }
         pos = end;
@@ -167,8 +165,7 @@ std::vector<std::string> sectionLines(std::string_view content)
             if (!sawParagraph)
                 throw Refusal{lineNo, 0, "ligne vide en début de fichier"};
             if (previousEmpty)
-                throw Refusal{lineNo, 0,
-                              "deux lignes vides de suite (une seule ligne vide sépare deux paragraphes)"};
+                throw Refusal{lineNo, 0, "deux lignes vides de suite (une seule ligne vide sépare deux paragraphes)"};
             previousEmpty = true;
             continue;
         }
@@ -177,9 +174,7 @@ std::vector<std::string> sectionLines(std::string_view content)
             throw Refusal{lineNo, 1, "la ligne commence par une espace"};
         if (text.front() == kMark)
             throw Refusal{lineNo, 1, "la ligne commence par « µ »"};
-        const Mark mark = !sawParagraph ? Mark::None
-                          : previousEmpty ? Mark::AfterEmptyLine
-                                          : Mark::NewLine;
+        const Mark mark = !sawParagraph ? Mark::None : previousEmpty ? Mark::AfterEmptyLine : Mark::NewLine;
         wrapParagraph(text, mark, lineNo, lines);
         if (const auto loose = FindLooseBlanks(text); !loose.empty())
             throw Refusal{lineNo, static_cast<int>(loose.front().blank) + 1, loose.front().message};
@@ -235,16 +230,15 @@ std::optional<int> SectionCodeOfName(std::string_view name)
     if (!digit(name[0]) || !digit(name[1]) || name[2] != '-')
         return std::nullopt;
     const std::string_view slug = name.substr(3, name.size() - 3 - kSuffix.size());
-    if (!std::all_of(slug.begin(), slug.end(), isSlugChar) || slug.front() == '-' ||
-        slug.back() == '-' || slug.find("--") != std::string_view::npos)
+    if (!std::all_of(slug.begin(), slug.end(), isSlugChar) || slug.front() == '-' || slug.back() == '-' ||
+        slug.find("--") != std::string_view::npos)
         return std::nullopt;
     return (name[0] - '0') * 10 + (name[1] - '0');
 }
 
 CompiledBook CompileBook(std::vector<SourceText> sources)
 {
-    std::sort(sources.begin(), sources.end(),
-              [](const SourceText& a, const SourceText& b) { return a.name < b.name; });
+    std::sort(sources.begin(), sources.end(), [](const SourceText& a, const SourceText& b) { return a.name < b.name; });
 
     CompiledBook result;
     std::map<int, std::vector<std::string>> sections; // ordered by code
@@ -252,17 +246,15 @@ CompiledBook CompileBook(std::vector<SourceText> sources)
     for (const SourceText& source : sources) {
         const auto code = SectionCodeOfName(source.name);
         if (!code) {
-            result.faults.push_back(
-                {source.name, 1, 0,
-                 "nom de section invalide : " + modMain::InQuotes(source.name) +
-                     " (attendu NN-nom.txt : deux chiffres, un tiret, un nom en minuscules sans "
-                     "accents ni espaces, .txt)"});
+            result.faults.push_back({source.name, 1, 0,
+                                     "nom de section invalide : " + modMain::InQuotes(source.name) +
+                                         " (attendu NN-nom.txt : deux chiffres, un tiret, un nom en minuscules sans "
+                                         "accents ni espaces, .txt)"});
             continue;
         }
         if (const auto it = owner.find(*code); it != owner.end()) {
-            result.faults.push_back({source.name, 1, 0,
-                                     "section " + source.name.substr(0, 2) + " déjà fournie par " +
-                                         it->second});
+            result.faults.push_back(
+                {source.name, 1, 0, "section " + source.name.substr(0, 2) + " déjà fournie par " + it->second});
             continue;
         }
         owner.emplace(*code, source.name);

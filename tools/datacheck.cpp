@@ -97,8 +97,7 @@ void checkRows(DataCheck& check, CodeUse& codes)
 
         const double base = BaseYear[r];
         if (!isWhole(base)) {
-            check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) +
-                                   " n'est pas un nombre entier.");
+            check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) + " n'est pas un nombre entier.");
         } else {
             if (base > modMain::kFirstYear)
                 check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) +
@@ -106,11 +105,10 @@ void checkRows(DataCheck& check, CodeUse& codes)
                                        "à cette année-là n'auraient pas de texte d'année.");
             const int remainder = static_cast<int>(((std::fmod(base, 13.0)) + 13.0)) % 13;
             if (const auto [it, fresh] = rowOfRemainder.emplace(remainder, r); !fresh)
-                check.faults.push_back(
-                    rowPlace(r) + " : l'année de base " + number(base) +
-                    " a le même reste par 13 (" + std::to_string(remainder) +
-                    ") que celle de la ligne " + std::to_string(it->second) +
-                    " ; une année sur treize n'aurait alors aucune ligne.");
+                check.faults.push_back(rowPlace(r) + " : l'année de base " + number(base) +
+                                       " a le même reste par 13 (" + std::to_string(remainder) +
+                                       ") que celle de la ligne " + std::to_string(it->second) +
+                                       " ; une année sur treize n'aurait alors aucune ligne.");
         }
 
         // Period entries, counted in characters of the file.
@@ -158,15 +156,14 @@ void checkRows(DataCheck& check, CodeUse& codes)
             const std::string end = fields.endKey();
             if (start > end) {
                 check.faults.push_back(place + " : la période passe la fin de l'année (du " +
-                                       std::string(fields.firstDay) + "/" + std::string(fields.firstMonth) +
-                                       " au " + std::string(fields.lastDay) + "/" + std::string(fields.lastMonth) +
+                                       std::string(fields.firstDay) + "/" + std::string(fields.firstMonth) + " au " +
+                                       std::string(fields.lastDay) + "/" + std::string(fields.lastMonth) +
                                        ") ; coupez-la en deux, au 31/12 et au 01/01.");
                 continue;
             }
             if (reservedCode(*code)) {
-                check.faults.push_back(place + " : le code " + twoDigits(*code) +
-                                       " est celui de la section " + sectionName(*code) +
-                                       ", pas d'une période.");
+                check.faults.push_back(place + " : le code " + twoDigits(*code) + " est celui de la section " +
+                                       sectionName(*code) + ", pas d'une période.");
                 continue;
             }
             spans.emplace_back(start, end);
@@ -230,8 +227,7 @@ void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& r
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         std::string_view text = records[i].Text;
-        const bool mark =
-            !text.empty() && (text.front() == ' ' || text.front() == modMain::kParagraphAfterBlankLine);
+        const bool mark = !text.empty() && (text.front() == ' ' || text.front() == modMain::kParagraphAfterBlankLine);
         if (i == 0 || mark || records[i].Key != records[i - 1].Key)
             flush();
         else
@@ -276,16 +272,16 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
     int recordFaults = 0;
     const auto recordFault = [&](std::size_t recordNo, const std::string& message) {
         if (++recordFaults <= kRecordFaultsListed)
-            check.faults.push_back(std::string(kBook) + ", enregistrement " +
-                                   std::to_string(recordNo) + " : " + message);
+            check.faults.push_back(std::string(kBook) + ", enregistrement " + std::to_string(recordNo) + " : " +
+                                   message);
     };
     double previousKey = 0;
     double expectedLine = 1;
     bool previousValid = false;
     std::vector<modMain::BookRecord> records;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto& record = records.emplace_back(modMain::DecodeRecord(
-            std::string_view(bytes).substr(i * modMain::kRecordSize, modMain::kRecordSize)));
+        const auto& record = records.emplace_back(
+            modMain::DecodeRecord(std::string_view(bytes).substr(i * modMain::kRecordSize, modMain::kRecordSize)));
         const std::size_t recordNo = i + 1;
         const double key = record.Key;
         if (!isWhole(key)) {
@@ -294,30 +290,29 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
             continue;
         }
         if (previousValid && key < previousKey)
-            recordFault(recordNo, "clé " + number(key) + " inférieure à celle de l'enregistrement "
-                                  "précédent (" + number(previousKey) +
-                                  ") : les clés doivent être croissantes.");
+            recordFault(recordNo, "clé " + number(key) +
+                                      " inférieure à celle de l'enregistrement "
+                                      "précédent (" +
+                                      number(previousKey) + ") : les clés doivent être croissantes.");
         if (!previousValid || key != previousKey)
             expectedLine = 1;
         if (double(record.LineNo) != expectedLine)
-            recordFault(recordNo, "numéro de ligne " + number(record.LineNo) + " dans la section " +
-                                  number(key) + ", " + number(expectedLine) + " attendu.");
+            recordFault(recordNo, "numéro de ligne " + number(record.LineNo) + " dans la section " + number(key) +
+                                      ", " + number(expectedLine) + " attendu.");
         keys.insert(key);
         previousKey = key;
         previousValid = true;
         expectedLine = isWhole(record.LineNo) ? double(record.LineNo) + 1 : expectedLine + 1;
     }
     if (recordFaults > kRecordFaultsListed)
-        check.faults.push_back(std::string(kBook) + " : " +
-                               std::to_string(recordFaults - kRecordFaultsListed) +
+        check.faults.push_back(std::string(kBook) + " : " + std::to_string(recordFaults - kRecordFaultsListed) +
                                " autre(s) enregistrement(s) fautif(s).");
     checkTypography(check, records);
     check.sections = static_cast<int>(keys.size());
     return keys;
 }
 
-void checkPicture(DataCheck& check, const fs::path& folder, const std::string& name,
-                  const std::string& use)
+void checkPicture(DataCheck& check, const fs::path& folder, const std::string& name, const std::string& use)
 {
     const fs::path path = folder / name;
     std::error_code ec;
@@ -340,9 +335,9 @@ void checkPicture(DataCheck& check, const fs::path& folder, const std::string& n
 std::string DataCheck::summary() const
 {
     return "Données conformes : " + std::string(kTable) + " (" + std::to_string(rows) + " lignes, " +
-           std::to_string(entries) + " périodes, " + std::to_string(periodCodes) +
-           " codes), " + kBook + " (" + std::to_string(sections) + " sections, " +
-           std::to_string(records) + " enregistrements), " + std::to_string(pictures) + " images.";
+           std::to_string(entries) + " périodes, " + std::to_string(periodCodes) + " codes), " + kBook + " (" +
+           std::to_string(sections) + " sections, " + std::to_string(records) + " enregistrements), " +
+           std::to_string(pictures) + " images.";
 }
 
 DataCheck CheckData(const fs::path& folder)
@@ -362,13 +357,11 @@ DataCheck CheckData(const fs::path& folder)
     const std::set<double> keys = checkBook(check, folder);
     for (int code : {0, 40, 30, 31, 32, 33})
         if (!keys.contains(code))
-            check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) +
-                                   " absente.");
+            check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) + " absente.");
     for (const auto& [code, row] : codes) {
         const std::string use = "code de période " + twoDigits(code) + ", " + rowPlace(row);
         if (!keys.contains(code))
-            check.faults.push_back(std::string(kBook) + " : section " + twoDigits(code) +
-                                   " absente (" + use + ").");
+            check.faults.push_back(std::string(kBook) + " : section " + twoDigits(code) + " absente (" + use + ").");
         checkPicture(check, folder, "i" + twoDigits(code) + ".jpg", use);
     }
     for (const char* name : kSharedPictures)

@@ -20,9 +20,8 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-annees FICHIER_SORTIE\n"
-    "Écrit la table des années de XOLPA (tabas.dat).\n";
+constexpr const char* kUsage = "Usage : xolpa-annees FICHIER_SORTIE\n"
+                               "Écrit la table des années de XOLPA (tabas.dat).\n";
 
 constexpr int kFirstBaseYear = 1831;
 constexpr int kDaysInTrecena = 13;

@@ -31,18 +31,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR\n"
-    "Rend le dessin SOURCE.svg en une image JPEG SORTIE.jpg de LARGEUR x HAUTEUR\n"
-    "pixels (de 1 à 10000).\n";
+constexpr const char* kUsage = "Usage : xolpa-images SOURCE.svg SORTIE.jpg LARGEUR HAUTEUR\n"
+                               "Rend le dessin SOURCE.svg en une image JPEG SORTIE.jpg de LARGEUR x HAUTEUR\n"
+                               "pixels (de 1 à 10000).\n";
 
 constexpr int jpegQuality = 92;
 constexpr int maxDimension = 10000;
 
-void complain(const std::string& message)
-{
-    std::fprintf(stderr, "xolpa-images : %s\n", message.c_str());
-}
+void complain(const std::string& message) { std::fprintf(stderr, "xolpa-images : %s\n", message.c_str()); }
 
 int usageError(const std::string& message)
 {
@@ -77,8 +73,7 @@ QString unquoted(QString name)
 // Declares each font list of the drawing as a Qt substitution.
 void registerFontFallbacks(const QByteArray& content)
 {
-    static const QRegularExpression attribute(
-        QStringLiteral(R"re(font-family\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
+    static const QRegularExpression attribute(QStringLiteral(R"re(font-family\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
     const QString text = QString::fromUtf8(content);
     for (auto it = attribute.globalMatch(text); it.hasNext();) {
         const auto match = it.next();

@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-lecture [--image] JOUR MOIS ANNEE\n"
-    "Lit l'horoscope de la date de naissance JOUR (1 à 31), MOIS (1 à 12), ANNEE (quatre\n"
-    "chiffres, de 1890 à 9999) avec tabas.dat et Xolpa.dir du dossier courant, et écrit\n"
-    "le texte du rapport (UTF-8). Avec --image, écrit le nom de l'image de la période.\n";
+constexpr const char* kUsage = "Usage : xolpa-lecture [--image] JOUR MOIS ANNEE\n"
+                               "Lit l'horoscope de la date de naissance JOUR (1 à 31), MOIS (1 à 12), ANNEE (quatre\n"
+                               "chiffres, de 1890 à 9999) avec tabas.dat et Xolpa.dir du dossier courant, et écrit\n"
+                               "le texte du rapport (UTF-8). Avec --image, écrit le nom de l'image de la période.\n";
 
 std::optional<int> wholeNumber(const std::string& text, int low, int high)
 {
@@ -57,7 +56,9 @@ int main(int argc, char** argv)
     if (!month)
         return fail("mois " + modMain::InQuotes(args[1]) + " invalide : un nombre de 1 à 12 est attendu.", 2);
     if (args[2].size() != 4 || !modMain::YearAccepted(args[2]))
-        return fail("Année " + modMain::InQuotes(args[2]) + " non traitée : une année de 1890 à 9999, en quatre chiffres, est attendue.", 2);
+        return fail("Année " + modMain::InQuotes(args[2]) +
+                        " non traitée : une année de 1890 à 9999, en quatre chiffres, est attendue.",
+                    2);
 
     try {
         modMain::Horoscope result;

@@ -27,10 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-livre SORTIE.dir DOSSIER_SOURCES\n"
-    "Compile les fichiers NN-nom.txt (UTF-8, un paragraphe par ligne) de DOSSIER_SOURCES\n"
-    "en un livre de textes SORTIE.dir (enregistrements de 87 octets, Windows-1252).\n";
+constexpr const char* kUsage = "Usage : xolpa-livre SORTIE.dir DOSSIER_SOURCES\n"
+                               "Compile les fichiers NN-nom.txt (UTF-8, un paragraphe par ligne) de DOSSIER_SOURCES\n"
+                               "en un livre de textes SORTIE.dir (enregistrements de 87 octets, Windows-1252).\n";
 
 int fail(const std::string& message)
 {
@@ -42,8 +41,7 @@ int fail(const std::string& message)
 // renames it over target. Returns an empty string on success, else the reason.
 std::string writeAtomically(const fs::path& target, const std::string& bytes)
 {
-    const std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());

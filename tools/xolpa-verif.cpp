@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage : xolpa-verif [DOSSIER]\n"
-    "Vérifie que tabas.dat, Xolpa.dir et les images de DOSSIER (par défaut le dossier\n"
-    "courant) conviennent à la lecture des horoscopes.\n";
+constexpr const char* kUsage = "Usage : xolpa-verif [DOSSIER]\n"
+                               "Vérifie que tabas.dat, Xolpa.dir et les images de DOSSIER (par défaut le dossier\n"
+                               "courant) conviennent à la lecture des horoscopes.\n";
 
 } // namespace
 
@@ -34,8 +33,7 @@ int main(int argc, char** argv)
     if (!check.ok()) {
         for (const std::string& fault : check.faults)
             std::cerr << fault << '\n';
-        std::cerr << "xolpa-verif : " << check.faults.size() << " défaut(s) dans le dossier « "
-                  << folder << " ».\n";
+        std::cerr << "xolpa-verif : " << check.faults.size() << " défaut(s) dans le dossier « " << folder << " ».\n";
         return 1;
     }
     std::cout << check.summary() << '\n';

@@ -62,7 +62,8 @@ std::string readBack(const std::string& bytes, double key)
 TEST(Compilateur, CoupeLesLignesAuxEspacesSans79CaracteresDepasses)
 {
     const std::string paragraph = longParagraph();
-    for (const std::string& content : {paragraph + "\n", "Titre\n" + paragraph + "\n", "Titre\n\n" + paragraph + "\n"}) {
+    for (const std::string& content :
+         {paragraph + "\n", "Titre\n" + paragraph + "\n", "Titre\n\n" + paragraph + "\n"}) {
         const auto book = compileOne("07-essai.txt", content);
         ASSERT_TRUE(book.ok()) << book.faults.front().toString();
         auto records = recordsOf(book.bytes);
@@ -149,14 +150,14 @@ TEST(Compilateur, LaLectureRendLesParagraphes)
     const std::string accents = "Où l’été «\u00A0brûlant\u00A0» s’achève — déjà\u00A0; œuvre… À bientôt\u00A0!";
     const std::vector<std::string> paragraphs = {"Titre du signe", long1, accents, long1 + " fin", "Dernier mot."};
     // Title, then directly the long paragraph, an empty line, two direct ones, an empty line.
-    const std::string source = paragraphs[0] + "\n" + paragraphs[1] + "\n\n" + paragraphs[2] + "\n" +
-                               paragraphs[3] + "\n\n" + paragraphs[4] + "\n";
+    const std::string source = paragraphs[0] + "\n" + paragraphs[1] + "\n\n" + paragraphs[2] + "\n" + paragraphs[3] +
+                               "\n\n" + paragraphs[4] + "\n";
     const auto book = CompileBook({{"00-a.txt", "Avant\n"}, {"12-lezard.txt", source}, {"33-z.txt", "Après\n"}});
     ASSERT_TRUE(book.ok()) << book.faults.front().toString();
 
     // Each book line becomes its text and one blank; CR LF between output lines.
-    const std::string expected = paragraphs[0] + " \r\n" + paragraphs[1] + " \r\n\r\n" + paragraphs[2] +
-                                 " \r\n" + paragraphs[3] + " \r\n\r\n" + paragraphs[4] + " \r\n";
+    const std::string expected = paragraphs[0] + " \r\n" + paragraphs[1] + " \r\n\r\n" + paragraphs[2] + " \r\n" +
+                                 paragraphs[3] + " \r\n\r\n" + paragraphs[4] + " \r\n";
     EXPECT_EQ(readBack(book.bytes, 12), expected);
     EXPECT_EQ(readBack(book.bytes, 0), "Avant \r\n");
     EXPECT_EQ(readBack(book.bytes, 33), "Après \r\n");
@@ -204,14 +205,21 @@ TEST(Compilateur, Refus)
         {"nom accentué", {{"12-lézard.txt", "Texte\n"}}, "12-lézard.txt:1:", "nom de section invalide"},
         {"section en double",
          {{"07-pluie.txt", "Texte\n"}, {"07-eau.txt", "Texte\n"}},
-         "07-pluie.txt:1:", "section 07 déjà fournie par 07-eau.txt"},
+         "07-pluie.txt:1:",
+         "section 07 déjà fournie par 07-eau.txt"},
         {"caractère hors Windows-1252", {{"01-a.txt", "Bon\nUn ★ ici\n"}}, "01-a.txt:2:4:", "« ★ »"},
         {"espace fine insécable", {{"01-a.txt", "Quoi\u202F?\n"}}, "01-a.txt:1:5:", "Windows-1252"},
         {"UTF-8 invalide", {{"01-a.txt", "Caf\xC3(\n"}}, "01-a.txt:1:4:", "UTF-8 invalide"},
-        {"UTF-8 surlong", {{"01-a.txt", "a\xE0\x9C\x9E" "b\n"}}, "01-a.txt:1:2:", "UTF-8 invalide"},
+        {"UTF-8 surlong",
+         {{"01-a.txt", "a\xE0\x9C\x9E"
+                       "b\n"}},
+         "01-a.txt:1:2:",
+         "UTF-8 invalide"},
         {"marque d'ordre des octets", {{"01-a.txt", "\xEF\xBB\xBFTexte\n"}}, "01-a.txt:1:1:", "BOM"},
         {"mot de 80 caractères", {{"01-a.txt", "Titre\nDébut " + w80 + "\n"}}, "01-a.txt:2:7:", "trop long"},
-        {"mot de 79 caractères après une marque", {{"01-a.txt", "Titre\n" + w79 + "\n"}}, "01-a.txt:2:1:",
+        {"mot de 79 caractères après une marque",
+         {{"01-a.txt", "Titre\n" + w79 + "\n"}},
+         "01-a.txt:2:1:",
          "78 au plus"},
         {"ligne commençant par une espace", {{"01-a.txt", "Titre\n Texte\n"}}, "01-a.txt:2:1:", "espace"},
         {"ligne commençant par µ", {{"01-a.txt", "µTexte\n"}}, "01-a.txt:1:1:", "« µ »"},
@@ -223,13 +231,19 @@ TEST(Compilateur, Refus)
         {"ligne vide au début", {{"01-a.txt", "\nTexte\n"}}, "01-a.txt:1:", "ligne vide en début"},
         {"deux lignes vides", {{"01-a.txt", "Un\n\n\nDeux\n"}}, "01-a.txt:3:", "deux lignes vides"},
         // Where a no-break space belongs, an ordinary one would let a line start with the sign.
-        {"espace avant ;", {{"01-a.txt", "Titre\nLa pluie ; le vent\n"}}, "01-a.txt:2:9:", "espace ordinaire avant « ; » dans « La pluie ; le vent »"},
+        {"espace avant ;",
+         {{"01-a.txt", "Titre\nLa pluie ; le vent\n"}},
+         "01-a.txt:2:9:",
+         "espace ordinaire avant « ; » dans « La pluie ; le vent »"},
         {"espace avant :", {{"01-a.txt", "Voici : rien\n"}}, "01-a.txt:1:6:", "avant « : »"},
         {"espace avant !", {{"01-a.txt", "Enfin !\n"}}, "01-a.txt:1:6:", "avant « ! »"},
         {"espace avant ?", {{"01-a.txt", "Quoi ?\n"}}, "01-a.txt:1:5:", "avant « ? »"},
         {"espace après «", {{"01-a.txt", "Il dit « oui\u00A0»\n"}}, "01-a.txt:1:9:", "après le guillemet ouvrant"},
         {"espace avant »", {{"01-a.txt", "Il dit «\u00A0oui »\n"}}, "01-a.txt:1:13:", "avant le guillemet fermant"},
-        {"espace collée à une insécable", {{"01-a.txt", "Mot \u00A0: fin\n"}}, "01-a.txt:1:4:", "collée à une espace insécable"},
+        {"espace collée à une insécable",
+         {{"01-a.txt", "Mot \u00A0: fin\n"}},
+         "01-a.txt:1:4:",
+         "collée à une espace insécable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -98,8 +98,8 @@ protected:
         const std::string& periodText = sectionText(result.periodCode);
         if (yearText.size() < 200 || periodText.size() < 200)
             return date + " : texte d'année ou de période trop court";
-        const std::string expected = yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(year)) +
-                                     "\r\n\r\n" + periodText;
+        const std::string expected =
+            yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(year)) + "\r\n\r\n" + periodText;
         if (report != expected)
             return date + " : rapport inattendu :\n" + report;
         return {};
@@ -194,8 +194,8 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         EXPECT_TRUE(report.out.starts_with(firstLine + "\r\n")) << report.out.substr(0, 200);
         EXPECT_NE(firstLine.find(c.bearer), std::string::npos) << firstLine;
         const std::string periodCode = std::string(c.picture).substr(1, 2);
-        EXPECT_EQ(report.out, yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
-                                  "\r\n\r\n" + sectionText(periodCode));
+        EXPECT_EQ(report.out, yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) + "\r\n\r\n" +
+                                  sectionText(periodCode));
         EXPECT_FALSE(fs::exists("texte.txt"));
     }
 }
@@ -203,10 +203,21 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
 TEST_F(DonneesLivrees, XolpaLectureRefuseLesEntreesInvalides)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"0", "3", "1975"},     {"32", "3", "1975"},     {"1a", "3", "1975"},  {"5", "0", "1975"},
-        {"5", "13", "1975"},    {"5", "3", "1889"},      {"5", "3", "19a5"},   {"5", "3", "12345"},
-        {"5", "3", "1e99"},     {"5", "3", ""},          {},                   {"5", "3"},
-        {"5", "3", "1975", "1"}, {"--image", "5", "3"}, {"--image"},
+        {"0", "3", "1975"},
+        {"32", "3", "1975"},
+        {"1a", "3", "1975"},
+        {"5", "0", "1975"},
+        {"5", "13", "1975"},
+        {"5", "3", "1889"},
+        {"5", "3", "19a5"},
+        {"5", "3", "12345"},
+        {"5", "3", "1e99"},
+        {"5", "3", ""},
+        {},
+        {"5", "3"},
+        {"5", "3", "1975", "1"},
+        {"--image", "5", "3"},
+        {"--image"},
     };
     for (const auto& args : refused) {
         std::string shown;
@@ -233,7 +244,8 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
     std::set<std::string> codes;
     const std::string book = readFile("Xolpa.dir");
     for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
-        codes.insert(twoDigits(static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
+        codes.insert(twoDigits(
+            static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
     ASSERT_EQ(codes.size(), 26u);
 
     std::map<std::string, std::string> firstSeen; // sentence -> section

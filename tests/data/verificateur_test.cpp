@@ -34,7 +34,8 @@ struct Fixture {
     {
         for (int r = 1; r <= 13; ++r)
             rows.push_back(twoDigits(r) + std::to_string(1830 + r) +
-                           "0101310601" "0107311202");
+                           "0101310601"
+                           "0107311202");
         std::vector<xolpa::SourceText> sources;
         for (const char* code : {"00", "01", "02", "30", "31", "32", "33", "40"})
             sources.push_back({std::string(code) + "-section.txt",
@@ -107,8 +108,15 @@ TEST(Verificateur, SignaleChaqueDefaut)
     const std::vector<Case> cases = {
         {"table absente", [](Fixture& f) { f.withTable = false; }, {"tabas.dat » est introuvable"}},
         {"douze lignes", [](Fixture& f) { f.rows.pop_back(); }, {"tabas.dat : la table a 12 ligne(s), il en faut 13."}},
-        {"quatorze lignes", [](Fixture& f) { f.rows.push_back("141844" "0101311212"); }, {"plus de 13 lignes"}},
-        {"numéro d'année illisible", [](Fixture& f) { f.rows[2].replace(0, 2, "0x"); }, {"ligne 3 : le numéro d'année « 0x » n'est pas un nombre"}},
+        {"quatorze lignes",
+         [](Fixture& f) {
+             f.rows.push_back("141844"
+                              "0101311212");
+         },
+         {"plus de 13 lignes"}},
+        {"numéro d'année illisible",
+         [](Fixture& f) { f.rows[2].replace(0, 2, "0x"); },
+         {"ligne 3 : le numéro d'année « 0x » n'est pas un nombre"}},
         {"numéro d'année 14",
          [](Fixture& f) { f.rows[2].replace(0, 2, "14"); },
          {"tabas.dat, ligne 3 : le numéro d'année 14 n'est pas un entier de 1 à 13.",
@@ -117,31 +125,59 @@ TEST(Verificateur, SignaleChaqueDefaut)
          [](Fixture& f) { f.rows[4].replace(0, 2, "04"); },
          {"tabas.dat, ligne 5 : le numéro d'année 4 est déjà celui de la ligne 4.",
           "aucune ligne n'a le numéro d'année 5."}},
-        {"année de base après 1890", [](Fixture& f) { f.rows[12].replace(2, 4, "1895"); }, {"tabas.dat, ligne 13 : l'année de base 1895 est postérieure à 1890"}},
-        {"même reste par 13", [](Fixture& f) { f.rows[12].replace(2, 4, "1831"); }, {"ligne 13 : l'année de base 1831 a le même reste par 13 (11) que celle de la ligne 1"}},
+        {"année de base après 1890",
+         [](Fixture& f) { f.rows[12].replace(2, 4, "1895"); },
+         {"tabas.dat, ligne 13 : l'année de base 1895 est postérieure à 1890"}},
+        {"même reste par 13",
+         [](Fixture& f) { f.rows[12].replace(2, 4, "1831"); },
+         {"ligne 13 : l'année de base 1831 a le même reste par 13 (11) que celle de la ligne 1"}},
         {"trente périodes",
          [](Fixture& f) {
              for (int i = 0; i < 28; ++i)
                  f.rows[1] += "0101010101";
          },
          {"tabas.dat, ligne 2 : 30 périodes, 29 au plus."}},
-        {"période tronquée", [](Fixture& f) { f.rows[1] += "0101"; }, {"ligne 2 : 4 caractère(s) en trop après la dernière période (« 0101 »)."}},
-        {"jour 32", [](Fixture& f) { f.rows[1] += "3201010101"; }, {"ligne 2, période 3 « 3201010101 » : jour de début hors de 01 à 31"}},
-        {"mois 13", [](Fixture& f) { f.rows[1] += "0101011301"; }, {"ligne 2, période 3 « 0101011301 » : mois de fin hors de 01 à 12"}},
-        {"code non numérique", [](Fixture& f) { f.rows[1] += "01010101 1"; }, {"code de période qui n'est pas un nombre à deux chiffres"}},
-        {"période à cheval sur deux années", [](Fixture& f) { f.rows[1] += "2012100101"; }, {"ligne 2, période 3 « 2012100101 » : la période passe la fin de l'année (du 20/12 au 10/01)"}},
-        {"le 31 juin oublié", [](Fixture& f) { f.rows[1].replace(6, 10, "0101300601"); }, {"tabas.dat, ligne 2 : 1 date(s) hors de toute période : 31/06."}},
+        {"période tronquée",
+         [](Fixture& f) { f.rows[1] += "0101"; },
+         {"ligne 2 : 4 caractère(s) en trop après la dernière période (« 0101 »)."}},
+        {"jour 32",
+         [](Fixture& f) { f.rows[1] += "3201010101"; },
+         {"ligne 2, période 3 « 3201010101 » : jour de début hors de 01 à 31"}},
+        {"mois 13",
+         [](Fixture& f) { f.rows[1] += "0101011301"; },
+         {"ligne 2, période 3 « 0101011301 » : mois de fin hors de 01 à 12"}},
+        {"code non numérique",
+         [](Fixture& f) { f.rows[1] += "01010101 1"; },
+         {"code de période qui n'est pas un nombre à deux chiffres"}},
+        {"période à cheval sur deux années",
+         [](Fixture& f) { f.rows[1] += "2012100101"; },
+         {"ligne 2, période 3 « 2012100101 » : la période passe la fin de l'année (du 20/12 au 10/01)"}},
+        {"le 31 juin oublié",
+         [](Fixture& f) { f.rows[1].replace(6, 10, "0101300601"); },
+         {"tabas.dat, ligne 2 : 1 date(s) hors de toute période : 31/06."}},
         {"février au 28",
-         [](Fixture& f) { f.rows[1].replace(6, 10, "0101280201" "0103310601"); },
+         [](Fixture& f) {
+             f.rows[1].replace(6, 10,
+                               "0101280201"
+                               "0103310601");
+         },
          {"ligne 2 : 3 date(s) hors de toute période : 29/02, 30/02, 31/02."}},
-        {"code réservé", [](Fixture& f) { f.rows[6] += "0101010140"; }, {"ligne 7, période 3 « 0101010140 » : le code 40 est celui de la section 40 (aide)"}},
+        {"code réservé",
+         [](Fixture& f) { f.rows[6] += "0101010140"; },
+         {"ligne 7, période 3 « 0101010140 » : le code 40 est celui de la section 40 (aide)"}},
         {"code sans texte ni image",
          [](Fixture& f) { f.rows[6] += "0101010103"; },
          {"Xolpa.dir : section 03 absente (code de période 03, tabas.dat, ligne 7).",
           "i03.jpg : image absente (code de période 03, tabas.dat, ligne 7)."}},
-        {"image de période absente", [](Fixture& f) { f.pictures.erase("i02.jpg"); }, {"i02.jpg : image absente (code de période 02, tabas.dat, ligne 1)."}},
-        {"image qui n'est pas un JPEG", [](Fixture& f) { f.pictures["i01.jpg"] = "\x89PNG"; }, {"i01.jpg : ce n'est pas une image JPEG"}},
-        {"image commune absente", [](Fixture& f) { f.pictures.erase("fond.jpg"); }, {"fond.jpg : image absente (image commune du programme)."}},
+        {"image de période absente",
+         [](Fixture& f) { f.pictures.erase("i02.jpg"); },
+         {"i02.jpg : image absente (code de période 02, tabas.dat, ligne 1)."}},
+        {"image qui n'est pas un JPEG",
+         [](Fixture& f) { f.pictures["i01.jpg"] = "\x89PNG"; },
+         {"i01.jpg : ce n'est pas une image JPEG"}},
+        {"image commune absente",
+         [](Fixture& f) { f.pictures.erase("fond.jpg"); },
+         {"fond.jpg : image absente (image commune du programme)."}},
         {"section d'aide absente",
          [](Fixture& f) { f.records.erase(f.records.begin() + static_cast<long>(f.recordOf(40))); },
          {"Xolpa.dir : section 40 (aide) absente."}},
@@ -159,7 +195,9 @@ TEST(Verificateur, SignaleChaqueDefaut)
          [](Fixture& f) { std::swap(f.records[0], f.records[1]); },
          {"Xolpa.dir, enregistrement 2 : clé 0 inférieure à celle de l'enregistrement précédent (1)"}},
         {"clé non finie",
-         [](Fixture& f) { f.records[f.recordOf(30)] = modMain::EncodeRecord(std::numeric_limits<float>::infinity(), 1, "x"); },
+         [](Fixture& f) {
+             f.records[f.recordOf(30)] = modMain::EncodeRecord(std::numeric_limits<float>::infinity(), 1, "x");
+         },
          {"Xolpa.dir, enregistrement 4 : clé inf invalide", "section 30 (année Tochtli) absente"}},
         {"numéro de ligne qui saute",
          [&](Fixture& f) {

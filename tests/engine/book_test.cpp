@@ -31,9 +31,8 @@ std::string errorOf(const std::string& bytes, const std::string& code, ErrorKind
     return {};
 }
 
-const std::vector<Line> kBook = section(0, {"Intro"}) + section(7, {"Sept"}) +
-                                section(32, {"Tecpatl", "fin"}) + section(33, {"Acatl"}) +
-                                section(40, {"Aide un", "Aide deux"});
+const std::vector<Line> kBook = section(0, {"Intro"}) + section(7, {"Sept"}) + section(32, {"Tecpatl", "fin"}) +
+                                section(33, {"Acatl"}) + section(40, {"Aide un", "Aide deux"});
 
 class Book : public ::testing::Test {
 protected:
@@ -44,9 +43,17 @@ protected:
 
 TEST_F(Book, FindsEachSectionByTheValueOfItsCode)
 {
-    const struct { const char* code; const char* text; } cases[] = {
-        {"00", "Intro \r\n"}, {"0", "Intro \r\n"}, {"", "Intro \r\n"}, {"07", "Sept \r\n"},
-        {"32", "Tecpatl fin \r\n"}, {"33", "Acatl \r\n"}, {"40", "Aide un Aide deux \r\n"},
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"00", "Intro \r\n"},
+        {"0", "Intro \r\n"},
+        {"", "Intro \r\n"},
+        {"07", "Sept \r\n"},
+        {"32", "Tecpatl fin \r\n"},
+        {"33", "Acatl \r\n"},
+        {"40", "Aide un Aide deux \r\n"},
     };
     const std::string bytes = bookBytes(kBook);
     for (const auto& c : cases)
@@ -79,8 +86,7 @@ TEST_F(Book, ALandingOnAnyLineCopiesTheWholeSectionInOrder)
     std::vector<std::string> nine;
     for (int i = 1; i <= 9; ++i)
         nine.push_back(std::to_string(i));
-    const auto lines = section(1, {"a"}) + section(2, {"b"}) + section(3, {"c"}) +
-                       section(4, {"d"}) + section(5, nine);
+    const auto lines = section(1, {"a"}) + section(2, {"b"}) + section(3, {"c"}) + section(4, {"d"}) + section(5, nine);
     MemoryBook book(bookBytes(lines));
     ASSERT_EQ(book.recordCount(), 13u);
     ComposeText([&] { WriteSectionFrom(book, 5, "test"); });
@@ -113,16 +119,33 @@ TEST_F(Book, ATruncatedLastRecordIsNotRead)
 TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct { std::vector<Line> lines; const char* code; const char* message; } cases[] = {
-        {{{0, 1, "a"}, {nan, 1, "b"}, {40, 1, "c"}}, "40",
+    const struct {
+        std::vector<Line> lines;
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {{{0, 1, "a"}, {nan, 1, "b"}, {40, 1, "c"}},
+         "40",
          "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 2."},
-        {{{7, 0, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
-        {{{7, -5, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
-        {{{7, 1e9f, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
-        {{{7, 1.5f, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
-        {{{7, nan, "a"}}, "7", "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
-        {{{5, 1, "a"}, {7, 2, "b"}}, "7",
-         "Le livre de textes « Xolpa.dir » est endommagé : la section ne commence pas à la ligne 1 à l'enregistrement 1."},
+        {{{7, 0, "a"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, -5, "a"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, 1e9f, "a"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, 1.5f, "a"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{7, nan, "a"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : numéro de ligne invalide à l'enregistrement 1."},
+        {{{5, 1, "a"}, {7, 2, "b"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : la section ne commence pas à la ligne 1 à l'enregistrement "
+         "1."},
         // Inside a section a key that is not a number is damage, not the section's end.
         {section(7, {"a", "b", "c"}) + std::vector<Line>{{nan, 4, "d"}} + section(9, {"e"}), "7",
          "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 4."},

@@ -7,8 +7,8 @@ using namespace modMain;
 TEST(Calendar, DayNumbersRunOnPastTheMonthsEnd)
 {
     EXPECT_EQ(DayNumber(1970, 1, 1), 0);
-    EXPECT_EQ(DayNumber(2000, 3, 1) - DayNumber(2000, 2, 28), 2);     // 2000 is a leap year
-    EXPECT_EQ(DayNumber(1900, 3, 1) - DayNumber(1900, 2, 28), 1);     // 1900 is not
+    EXPECT_EQ(DayNumber(2000, 3, 1) - DayNumber(2000, 2, 28), 2); // 2000 is a leap year
+    EXPECT_EQ(DayNumber(1900, 3, 1) - DayNumber(1900, 2, 28), 1); // 1900 is not
     EXPECT_EQ(DayNumber(1957, 2, 31), DayNumber(1957, 3, 3));
     EXPECT_EQ(DayNumber(1996, 2, 31), DayNumber(1996, 3, 2));
     EXPECT_EQ(DayNumber(1949, 4, 31), DayNumber(1949, 5, 1));

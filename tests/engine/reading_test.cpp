@@ -21,8 +21,7 @@ std::string table(const std::vector<int>& numbers, const std::vector<std::string
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const int n = numbers[i];
-        text += twoDigits(n) + std::to_string(1890 + i) +
-                (i < lists.size() ? lists[i] : kAllYear) + "\r\n";
+        text += twoDigits(n) + std::to_string(1890 + i) + (i < lists.size() ? lists[i] : kAllYear) + "\r\n";
     }
     return text;
 }
@@ -34,9 +33,8 @@ protected:
     void SetUp() override
     {
         writeFile("Xolpa.dir", bookBytes(section(0, {"Introduction"}) + section(3, {"Trois"}) +
-                                              section(7, {"P\xE9riode", " sept"}) +
-                                              section(30, {"An30"}) + section(31, {"An31"}) +
-                                              section(32, {"An32"}) + section(33, {"An33"})));
+                                         section(7, {"P\xE9riode", " sept"}) + section(30, {"An30"}) +
+                                         section(31, {"An31"}) + section(32, {"An32"}) + section(33, {"An33"})));
         load(table(kNumbers, {}));
     }
     static void load(const std::string& tableBytes)
@@ -67,7 +65,8 @@ TEST_F(Reading, ComposesYearQualityAndPeriod)
     const Horoscope h = ReadHoroscope(5, 3, "1955");
     EXPECT_EQ(ReportText, "An32 \r\n"
                           "L'année de votre naissance est une année\r\n" +
-                              std::string(QualitySentence(QualityCode(1))) + "\r\n"
+                              std::string(QualitySentence(QualityCode(1))) +
+                              "\r\n"
                               "\r\n"
                               "Période \r\n"
                               "sept \r\n");
@@ -79,7 +78,10 @@ TEST_F(Reading, ComposesYearQualityAndPeriod)
 TEST_F(Reading, TheYearPicksItsRowAndItsYearCode)
 {
     // Base years 1890..1902; row letters E N O S E N O S E N O S E.
-    const struct { const char* year; const char* code; } cases[] = {
+    const struct {
+        const char* year;
+        const char* code;
+    } cases[] = {
         {"1955", "32"}, // 1955 - 1890 = 5 x 13: row 1 (E), step 1
         {"1890", "33"}, // row 1 (E), step 0
         {"1942", "33"}, // row 1, 52 = 4 x 13: step 0 again
@@ -100,24 +102,36 @@ TEST_F(Reading, TheYearPicksItsRowAndItsYearCode)
 
 TEST_F(Reading, TheYearNumberGivesTheQuality)
 {
-    const struct { int row; const char* sentence; } cases[] = {
-        {7, " faste, "}, {1, " faste, "}, {13, " relativement favorable, "}, {10, " relativement favorable, "},
-        {5, " défavorable, "}, {9, " neutre, "}, {2, " neutre, "},
+    const struct {
+        int row;
+        const char* sentence;
+    } cases[] = {
+        {7, " faste, "},
+        {1, " faste, "},
+        {13, " relativement favorable, "},
+        {10, " relativement favorable, "},
+        {5, " défavorable, "},
+        {9, " neutre, "},
+        {2, " neutre, "},
     };
     for (const auto& c : cases) {
         ReadHoroscope(1, 1, std::to_string(1889 + c.row));
-        EXPECT_NE(ReportText.find("est une année\r\n" + std::string(c.sentence)), std::string::npos)
-            << "row " << c.row;
+        EXPECT_NE(ReportText.find("est une année\r\n" + std::string(c.sentence)), std::string::npos) << "row " << c.row;
     }
 }
 
 TEST_F(Reading, TheBirthDayFindsItsPeriod)
 {
     // Row 1: 1-13 March is period 07, everything else 03 (31 February included).
-    load(table(kNumbers, {"0101310203" "0103130307" "1403311203"}));
-    const struct { int day, month; const char* code; } cases[] = {
-        {1, 3, "07"}, {5, 3, "07"}, {13, 3, "07"}, {14, 3, "03"}, {28, 2, "03"}, {31, 2, "03"},
-        {9, 11, "03"}, {10, 1, "03"}, {31, 12, "03"},
+    load(table(kNumbers, {"0101310203"
+                          "0103130307"
+                          "1403311203"}));
+    const struct {
+        int day, month;
+        const char* code;
+    } cases[] = {
+        {1, 3, "07"},  {5, 3, "07"},  {13, 3, "07"}, {14, 3, "03"},  {28, 2, "03"},
+        {31, 2, "03"}, {9, 11, "03"}, {10, 1, "03"}, {31, 12, "03"},
     };
     for (const auto& c : cases) {
         const Horoscope h = ReadHoroscope(c.day, c.month, "1890");
@@ -132,7 +146,8 @@ TEST_F(Reading, ThePeriodListIsCutInTensAndTheFirstMatchWins)
     std::string list;
     for (int j = 1; j <= 27; ++j)
         list += "0101010103";
-    list += "0201311207" "12345";
+    list += "0201311207"
+            "12345";
     load(table(kNumbers, {list}));
     EXPECT_EQ(ReadHoroscope(1, 1, "1890").periodCode, "03");
     EXPECT_EQ(ReadHoroscope(31, 12, "1890").periodCode, "07");
@@ -143,21 +158,31 @@ TEST_F(Reading, DatesTheTableCannotReadAreRefused)
     std::string thirty;
     for (int j = 1; j <= 30; ++j)
         thirty += kAllYear;
-    const struct { std::string table; int day, month; const char* year; const char* message; } cases[] = {
+    const struct {
+        std::string table;
+        int day, month;
+        const char* year;
+        const char* message;
+    } cases[] = {
         {table({1, 2}, {}), 1, 1, "1895",
          "La table des années (tabas.dat) ne permet pas de lire l'année « 1895 » : aucune ligne ne lui correspond."},
         {table(kNumbers, {}), 1, 1, "1877",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1877 » : elle précède l'année de base 1890 de sa ligne."},
+         "La table des années (tabas.dat) ne permet pas de lire l'année « 1877 » : elle précède l'année de base 1890 "
+         "de sa ligne."},
         {table({14, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {}), 1, 1, "1890",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le numéro d'année de la ligne 1 n'est pas compris entre 1 et 13."},
+         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le numéro d'année de la ligne 1 "
+         "n'est pas compris entre 1 et 13."},
         {table({0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {}), 1, 1, "1890",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le numéro d'année de la ligne 1 n'est pas compris entre 1 et 13."},
+         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le numéro d'année de la ligne 1 "
+         "n'est pas compris entre 1 et 13."},
         {table(kNumbers, {thirty}), 1, 1, "1890",
          "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : la ligne 1 a plus de 29 périodes."},
         {table(kNumbers, {"0101280203"}), 1, 3, "1890",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : aucune période de la ligne 1 ne contient le 1/3."},
+         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : aucune période de la ligne 1 ne "
+         "contient le 1/3."},
         {table(kNumbers, {"01013112x7"}), 1, 1, "1890",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le code de période « x7 » de la ligne 1 n'est pas un nombre à deux chiffres."},
+         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le code de période « x7 » de la "
+         "ligne 1 n'est pas un nombre à deux chiffres."},
         {table(kNumbers, {}), 0, 1, "1890", "Date incomplète ou invalide : jour 0, mois 1."},
         {table(kNumbers, {}), 1, 13, "1890", "Date incomplète ou invalide : jour 1, mois 13."},
     };
@@ -214,7 +239,10 @@ TEST_F(Reading, AnEarlierReadingLeavesNothingBehind)
 {
     // Row 1 has three periods, row 2 has one that does not hold 1 January:
     // the reading of row 2 must not reuse row 1's entries.
-    load(table(kNumbers, {"0101311207" "0101311203" "0101311203", "0201311203"}));
+    load(table(kNumbers, {"0101311207"
+                          "0101311203"
+                          "0101311203",
+                          "0201311203"}));
     EXPECT_EQ(ReadHoroscope(1, 1, "1890").periodCode, "07");
     EXPECT_NE(errorOf(1, 1, "1891"), "");
 }
@@ -253,11 +281,13 @@ TEST(Quality, EveryYearNumberHasItsSentence)
 
 TEST(YearAccepted, TheEntryFormsCheckOfATypedYear)
 {
-    const struct { const char* text; bool accepted; } cases[] = {
-        {"1890", true}, {"1975", true}, {"9999", true}, {"2010", true},
-        {"1889", false}, {"0000", false}, {"19a5", false}, {"1e99", false}, {"    ", false},
-        {"", false}, {"-190", false}, {"1e3 ", false}, {"12345", false},
-        {"1975.5", false}, {"1975.0", true},
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"1890", true},  {"1975", true},  {"9999", true},   {"2010", true},    {"1889", false},
+        {"0000", false}, {"19a5", false}, {"1e99", false},  {"    ", false},   {"", false},
+        {"-190", false}, {"1e3 ", false}, {"12345", false}, {"1975.5", false}, {"1975.0", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(YearAccepted(c.text), c.accepted) << '"' << c.text << '"';
@@ -265,7 +295,10 @@ TEST(YearAccepted, TheEntryFormsCheckOfATypedYear)
 
 TEST(YearCode, EveryLetterAndStep)
 {
-    const struct { const char* letter; const char* codes[4]; } rows[] = {
+    const struct {
+        const char* letter;
+        const char* codes[4];
+    } rows[] = {
         {"E", {"33", "32", "31", "30"}},
         {"N", {"32", "31", "30", "33"}},
         {"O", {"31", "30", "33", "32"}},

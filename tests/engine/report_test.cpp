@@ -60,7 +60,9 @@ TEST_F(Report, TextGoesToTheFileAsWindows1252)
     constexpr int kLines = 4000;
     for (int i = 0; i < kLines; ++i)
         ReportWriteLine("Année néfaste « µ » — €");
-    const std::string line = "Ann\xE9" "e n\xE9" "faste \xAB \xB5 \xBB \x97 \x80\r\n";
+    const std::string line = "Ann\xE9"
+                             "e n\xE9"
+                             "faste \xAB \xB5 \xBB \x97 \x80\r\n";
     EXPECT_EQ(readFile("texte.txt").substr(0, 2 * line.size()), line + line);
     LoadReport("texte.txt");
     std::string expected;

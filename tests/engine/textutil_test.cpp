@@ -8,9 +8,12 @@ using namespace modMain;
 
 TEST(LeadingValue, ReadsTheNumberAtTheStart)
 {
-    const struct { const char* text; double value; } cases[] = {
-        {"00", 0}, {"07", 7}, {"", 0}, {"  40", 40}, {"1 9 5 5", 1955}, {"33abc", 33},
-        {"-13", -13}, {"+2.5x", 2.5}, {"abc", 0}, {".5", 0.5}, {"1e3", 1}, {"1955.", 1955},
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"00", 0},    {"07", 7},      {"", 0},    {"  40", 40}, {"1 9 5 5", 1955}, {"33abc", 33},
+        {"-13", -13}, {"+2.5x", 2.5}, {"abc", 0}, {".5", 0.5},  {"1e3", 1},        {"1955.", 1955},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeadingValue(c.text), c.value) << c.text;
@@ -18,11 +21,25 @@ TEST(LeadingValue, ReadsTheNumberAtTheStart)
 
 TEST(StrictNumber, AcceptsOnlyAWholeNumberText)
 {
-    const struct { const char* text; std::optional<double> value; } cases[] = {
-        {"1901", 1901}, {" 07 ", 7}, {"-5", -5}, {"1.5", 1.5}, {"3.", 3},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"19a5", std::nullopt}, {"1e99", std::nullopt},
-        {"+", std::nullopt}, {".", std::nullopt}, {"1 9", std::nullopt}, {"nan", std::nullopt},
-        {"inf", std::nullopt}, {"0x10", std::nullopt},
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1901", 1901},
+        {" 07 ", 7},
+        {"-5", -5},
+        {"1.5", 1.5},
+        {"3.", 3},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"19a5", std::nullopt},
+        {"1e99", std::nullopt},
+        {"+", std::nullopt},
+        {".", std::nullopt},
+        {"1 9", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrictNumber(c.text), c.value) << '"' << c.text << '"';
@@ -31,9 +48,11 @@ TEST(StrictNumber, AcceptsOnlyAWholeNumberText)
 
 TEST(Mod, RoundsThenKeepsTheSignOfTheDividend)
 {
-    const struct { double a, b, r; } cases[] = {
-        {65, 13, 0}, {66, 13, 1}, {-13, 4, -1}, {13, 4, 1}, {-26, 13, 0},
-        {2.5, 4, 2} /* half to even */, {3.5, 4, 0}, {5, 2.6, 2},
+    const struct {
+        double a, b, r;
+    } cases[] = {
+        {65, 13, 0}, {66, 13, 1}, {-13, 4, -1}, {13, 4, 1}, {-26, 13, 0}, {2.5, 4, 2} /* half to even */,
+        {3.5, 4, 0}, {5, 2.6, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mod(c.a, c.b), c.r) << c.a << " Mod " << c.b;
@@ -54,12 +73,15 @@ TEST(Cp1252, EveryByteSurvivesTheRoundTrip)
 
 TEST(Cp1252, RefusesWhatItCannotHoldAndSaysWhere)
 {
-    const struct { std::string text; std::size_t offset; } cases[] = {
-        {"ab\xE2\x88\x9E", 2},      // ∞
-        {"é\xF0\x9F\x98\x80", 2},   // an emoji
-        {"abc\xC3", 3},             // truncated sequence
-        {"\xC0\xA9", 0},            // overlong
-        {"x\xED\xA0\x80", 1},       // surrogate
+    const struct {
+        std::string text;
+        std::size_t offset;
+    } cases[] = {
+        {"ab\xE2\x88\x9E", 2},    // ∞
+        {"é\xF0\x9F\x98\x80", 2}, // an emoji
+        {"abc\xC3", 3},           // truncated sequence
+        {"\xC0\xA9", 0},          // overlong
+        {"x\xED\xA0\x80", 1},     // surrogate
     };
     for (const auto& c : cases) {
         std::size_t offset = 99;

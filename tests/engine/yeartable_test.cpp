@@ -68,10 +68,10 @@ TEST_F(YearTable, FieldsAreReadByPosition)
     // A trailing incomplete entry is kept as it is; a comma cuts the record;
     // a quoted field keeps its comma; Windows-1252 bytes become UTF-8.
     writeFile("tabas.dat", "071901010131120102\r\n"
-                                "  081902AB,091903CD\r\n"
-                                "\"101904x,y\"\r\n"
-                                "111905\xE9t\xE9\n"
-                                "121906");
+                           "  081902AB,091903CD\r\n"
+                           "\"101904x,y\"\r\n"
+                           "111905\xE9t\xE9\n"
+                           "121906");
     LoadYearTable("tabas.dat");
     EXPECT_EQ(YearNumber[1], 7);
     EXPECT_EQ(BaseYear[1], 1901);
@@ -95,14 +95,18 @@ TEST_F(YearTable, BlankLinesAtTheEndAreIgnored)
 
 TEST_F(YearTable, BadFilesNameTheFileAndTheLine)
 {
-    const struct { std::string bytes; const char* message; } cases[] = {
-        {table(13) + row(14, 1844) + "\r\n",
-         "tabas.dat, ligne 14 : la table des années a plus de 13 lignes."},
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {table(13) + row(14, 1844) + "\r\n", "tabas.dat, ligne 14 : la table des années a plus de 13 lignes."},
         {table(2) + "0X1833\r\n", "tabas.dat, ligne 3 : le numéro d'année « 0X » n'est pas un nombre."},
         {table(1) + "0219a5\r\n", "tabas.dat, ligne 2 : l'année de base « 19a5 » n'est pas un nombre."},
         {"07\r\n", "tabas.dat, ligne 1 : l'année de base «  » n'est pas un nombre."},
         {table(1) + "\r\n" + table(1), "tabas.dat, ligne 2 : le numéro d'année «  » n'est pas un nombre."},
-        {table(2) + "03\xB5" "1902\r\n", "tabas.dat, ligne 3 : l'année de base « µ190 » n'est pas un nombre."},
+        {table(2) + "03\xB5"
+                    "1902\r\n",
+         "tabas.dat, ligne 3 : l'année de base « µ190 » n'est pas un nombre."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.bytes), c.message);

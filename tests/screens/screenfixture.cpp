@@ -22,9 +22,8 @@
 
 namespace screentest {
 
-const QString kIntroduction = QStringLiteral(
-    "Bienvenue dans XOLPA, lecteur de destinées. \r\n"
-    "Le calendrier compte deux cent soixante jours. \r\n");
+const QString kIntroduction = QStringLiteral("Bienvenue dans XOLPA, lecteur de destinées. \r\n"
+                                             "Le calendrier compte deux cent soixante jours. \r\n");
 const QString kHelp = QStringLiteral("Aide : choisissez le jour, le mois, puis l'année. \r\n");
 const QString kFirstHalf = QStringLiteral("Période du premier semestre : la Pluie.");
 const QString kSecondHalf = QStringLiteral("Période du second semestre : le Vent.");
@@ -114,8 +113,8 @@ QColor centreColor(const QPixmap& picture)
 
 bool sameColor(const QColor& a, const QColor& b)
 {
-    return a.isValid() && b.isValid() && qAbs(a.red() - b.red()) < 12 &&
-           qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+    return a.isValid() && b.isValid() && qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 &&
+           qAbs(a.blue() - b.blue()) < 12;
 }
 
 Session::Session()
@@ -159,16 +158,12 @@ void Session::startEntry()
 
 void Session::damageBook()
 {
-    writeBytes(path("Xolpa.dir"),
-               modMain::EncodeRecord(std::numeric_limits<float>::quiet_NaN(), 1, "Ligne perdue"));
+    writeBytes(path("Xolpa.dir"), modMain::EncodeRecord(std::numeric_limits<float>::quiet_NaN(), 1, "Ligne perdue"));
 }
 
 void Session::removeYearTable() { QVERIFY(QFile::remove(path("tabas.dat"))); }
 
-void Session::writeYearTable(const std::string& firstLine)
-{
-    writeBytes(path("tabas.dat"), yearTable(firstLine));
-}
+void Session::writeYearTable(const std::string& firstLine) { writeBytes(path("tabas.dat"), yearTable(firstLine)); }
 
 void click(QAbstractButton* button)
 {
@@ -228,9 +223,8 @@ void turnWheel(QWidget* widget, int notches)
     const QPoint centre(widget->width() / 2, widget->height() / 2);
     QWidget* under = widget->childAt(centre);
     for (QWidget* receiver = under ? under : widget; receiver; receiver = receiver->parentWidget()) {
-        QWheelEvent event(receiver->mapFromGlobal(widget->mapToGlobal(centre)),
-                          widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(receiver->mapFromGlobal(widget->mapToGlobal(centre)), widget->mapToGlobal(centre), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         event.ignore();
         QCoreApplication::sendEvent(receiver, &event);
         if (event.isAccepted() || receiver->isWindow())
@@ -238,9 +232,6 @@ void turnWheel(QWidget* widget, int notches)
     }
 }
 
-void deleteUnloaded()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void deleteUnloaded() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace screentest

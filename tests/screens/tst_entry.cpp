@@ -157,8 +157,8 @@ private slots:
         QCOMPARE(changes.count(), 0);
 
         checkDisplayed(screentest::kReport1900);
-        QVERIFY(screentest::sameColor(screentest::centreColor(frmAffich->Image2->picture()),
-                                      screentest::kPeriod02Color));
+        QVERIFY(
+            screentest::sameColor(screentest::centreColor(frmAffich->Image2->picture()), screentest::kPeriod02Color));
         QVERIFY(!m_session->exists("texte.txt"));
         QVERIFY(m_session->messages.isEmpty());
     }
@@ -301,8 +301,10 @@ private slots:
         QTest::addColumn<bool>("damagedBook");
         QTest::addColumn<QString>("month");
         QTest::addColumn<QString>("inMessage");
-        QTest::newRow("damaged book") << true << "Janvier" << "endommagé";
-        QTest::newRow("date in no period") << false << "Décembre" << "aucune période";
+        QTest::newRow("damaged book") << true << "Janvier"
+                                      << "endommagé";
+        QTest::newRow("date in no period") << false << "Décembre"
+                                           << "aucune période";
     }
     void engineFailureInTheReading()
     {

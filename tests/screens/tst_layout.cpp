@@ -125,10 +125,10 @@ private slots:
         QTest::addColumn<QString>("formName");
         QTest::addColumn<QString>("name"); // empty: the form itself
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("rect");   // a form's: its inside size
-        QTest::addColumn<QColor>("back");  // kNone: not given
+        QTest::addColumn<QRect>("rect");  // a form's: its inside size
+        QTest::addColumn<QColor>("back"); // kNone: not given
         QTest::addColumn<QColor>("fore");
-        QTest::addColumn<int>("pixels");   // 0: the form's font
+        QTest::addColumn<int>("pixels"); // 0: the form's font
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<bool>("enabled");
@@ -137,10 +137,14 @@ private slots:
             return QTest::addRow("%s.%s", formName, *name ? name : "form") << formName << name;
         };
         row("frmIntro", "") << "" << QRect(0, 0, 555, 456) << kWhite << kNone << 0 << false << true << true;
-        row("frmIntro", "Command1") << "Introduction" << QRect(15, 78, 100, 19) << kGreen << kWhite << 15 << false << true << true;
-        row("frmIntro", "Command2") << "Aides" << QRect(15, 99, 100, 16) << kYellow << kBlack << 15 << false << true << true;
-        row("frmIntro", "Command3") << "Horoscope" << QRect(15, 117, 100, 19) << kRed << kBlack << 15 << false << true << true;
-        row("frmIntro", "Command4") << "Fin" << QRect(15, 369, 100, 19) << kBlue << kWhite << 15 << false << true << true;
+        row("frmIntro", "Command1") << "Introduction" << QRect(15, 78, 100, 19) << kGreen << kWhite << 15 << false
+                                    << true << true;
+        row("frmIntro", "Command2") << "Aides" << QRect(15, 99, 100, 16) << kYellow << kBlack << 15 << false << true
+                                    << true;
+        row("frmIntro", "Command3") << "Horoscope" << QRect(15, 117, 100, 19) << kRed << kBlack << 15 << false << true
+                                    << true;
+        row("frmIntro", "Command4") << "Fin" << QRect(15, 369, 100, 19) << kBlue << kWhite << 15 << false << true
+                                    << true;
         row("frmIntro", "Image2") << "" << QRect(15, 141, 71, 196) << kNone << kNone << 0 << false << true << true;
         row("frmIntro", "Image1") << "" << QRect(3, 6, 550, 450) << kNone << kNone << 0 << false << true << true;
 
@@ -151,20 +155,26 @@ private slots:
         row("frmSaisie", "Combo3") << "" << QRect(153, 156, 64, 21) << kNone << kNone << 0 << false << true << false;
         row("frmSaisie", "Combo2") << "" << QRect(153, 129, 65, 25) << kNone << kNone << 15 << false << true << false;
         row("frmSaisie", "Combo1") << "" << QRect(153, 102, 44, 25) << kNone << kNone << 15 << false << true << true;
-        row("frmSaisie", "Label7") << "Il manque une information." << QRect(117, 204, 124, 34) << kNone << kBlack << 15 << true << false << true;
-        row("frmSaisie", "Label6") << "Rerevad, le Destin" << QRect(96, 21, 151, 16) << kNone << kGreen << 16 << true << true << true;
-        row("frmSaisie", "Label5") << "Par l'équipe XOLPA" << QRect(51, 282, 196, 16) << kNone << kRed << 11 << false << true << true;
+        row("frmSaisie", "Label7") << "Il manque une information." << QRect(117, 204, 124, 34) << kNone << kBlack << 15
+                                   << true << false << true;
+        row("frmSaisie", "Label6") << "Rerevad, le Destin" << QRect(96, 21, 151, 16) << kNone << kGreen << 16 << true
+                                   << true << true;
+        row("frmSaisie", "Label5") << "Par l'équipe XOLPA" << QRect(51, 282, 196, 16) << kNone << kRed << 11 << false
+                                   << true << true;
         row("frmSaisie", "Label4") << "An" << QRect(117, 156, 34, 16) << kNone << kRed << 15 << false << true << true;
         row("frmSaisie", "Label3") << "Mois" << QRect(117, 129, 34, 16) << kNone << kRed << 15 << false << true << true;
         row("frmSaisie", "Label2") << "Jour" << QRect(117, 108, 34, 16) << kNone << kRed << 15 << false << true << true;
-        row("frmSaisie", "Label1") << "Date de naissance" << QRect(114, 72, 127, 22) << kNone << kRed << 15 << false << true << true;
+        row("frmSaisie", "Label1") << "Date de naissance" << QRect(114, 72, 127, 22) << kNone << kRed << 15 << false
+                                   << true << true;
         row("frmSaisie", "Image1") << "" << QRect(0, 3, 98, 296) << kNone << kNone << 0 << false << true << true;
 
-        row("frmAffich", "") << "Tonalpohualli, le calendrier divinatoire xolpa...." << QRect(0, 0, 641, 398) << kWhite << kNone << 0 << false << true << true;
+        row("frmAffich", "") << "Tonalpohualli, le calendrier divinatoire xolpa...." << QRect(0, 0, 641, 398) << kWhite
+                             << kNone << 0 << false << true << true;
         row("frmAffich", "Command1") << "OK" << QRect(546, 264, 40, 19) << kNone << kNone << 13 << true << true << true;
         row("frmAffich", "Text1") << "" << QRect(114, 39, 385, 322) << kWhite << kBlack << 15 << false << true << true;
         row("frmAffich", "Image2") << "" << QRect(513, 0, 129, 180) << kNone << kNone << 0 << false << true << true;
-        row("frmAffich", "Label1") << "XOLPA — conçu et écrit par l'équipe XOLPA" << QRect(126, 375, 331, 13) << kNone << kRed << 11 << false << true << true;
+        row("frmAffich", "Label1") << "XOLPA — conçu et écrit par l'équipe XOLPA" << QRect(126, 375, 331, 13) << kNone
+                                   << kRed << 11 << false << true << true;
         row("frmAffich", "Image1") << "" << QRect(0, 0, 98, 296) << kNone << kNone << 0 << false << true << true;
     }
     void controls()
@@ -232,10 +242,14 @@ private slots:
     {
         QTest::addColumn<QString>("formName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("frmIntro") << "frmIntro" << " ";
-        QTest::newRow("frmAide") << "frmAide" << " ";
-        QTest::newRow("frmSaisie") << "frmSaisie" << " ";
-        QTest::newRow("frmAffich") << "frmAffich" << "Tonalpohualli, le calendrier divinatoire xolpa....";
+        QTest::newRow("frmIntro") << "frmIntro"
+                                  << " ";
+        QTest::newRow("frmAide") << "frmAide"
+                                 << " ";
+        QTest::newRow("frmSaisie") << "frmSaisie"
+                                   << " ";
+        QTest::newRow("frmAffich") << "frmAffich"
+                                   << "Tonalpohualli, le calendrier divinatoire xolpa....";
     }
     void titleBars()
     {
@@ -277,8 +291,10 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
             QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
-        QTest::newRow("frmSaisie.Combo1") << "frmSaisie" << "Combo1";
-        QTest::newRow("frmSaisie.Combo2") << "frmSaisie" << "Combo2";
+        QTest::newRow("frmSaisie.Combo1") << "frmSaisie"
+                                          << "Combo1";
+        QTest::newRow("frmSaisie.Combo2") << "frmSaisie"
+                                          << "Combo2";
     }
     void focusIsMarked()
     {
@@ -311,15 +327,13 @@ private slots:
             mark = combo->palette().color(QPalette::Highlight);
             QStyleOptionComboBox option;
             option.initFrom(combo);
-            where = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                  QStyle::SC_ComboBoxEditField, combo);
+            where = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         }
         int marked = 0;
         int places = 0;
         for (int y = where.top(); y <= where.bottom(); ++y)
             for (int x = where.left(); x <= where.right(); ++x) {
-                const bool edge = y == where.top() || y == where.bottom() || x == where.left() ||
-                                  x == where.right();
+                const bool edge = y == where.top() || y == where.bottom() || x == where.left() || x == where.right();
                 if (!edge)
                     continue;
                 ++places;
@@ -342,8 +356,8 @@ private slots:
         QCOMPARE(years.size(), 111);
         QTest::newRow("Combo1") << "Combo1" << days;
         QTest::newRow("Combo2") << "Combo2"
-                                << QStringList{"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet",
-                                               "Août", "Septembre", "Octobre", "Novembre", "Décembre"};
+                                << QStringList{"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                                               "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
         QTest::newRow("Combo3") << "Combo3" << years;
     }
     void lists()
@@ -368,7 +382,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
             QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
-        QTest::newRow("frmAffich.Command1") << "frmAffich" << "Command1";
+        QTest::newRow("frmAffich.Command1") << "frmAffich"
+                                            << "Command1";
     }
     void captionsFit()
     {
@@ -379,10 +394,14 @@ private slots:
         const QString text = caption(widget);
         const QRect room = QRect(QPoint(), widget->size()).adjusted(1, 1, -1, -1);
         const QRect ink = inkOf(widget->font(), text, QRect(QPoint(), widget->size()), Qt::AlignCenter);
-        QVERIFY2(!ink.isEmpty() && room.contains(ink),
-                 qPrintable(QString("%1: ink %2,%3 %4x%5 in %6x%7").arg(text)
-                                .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
-                                .arg(widget->width()).arg(widget->height())));
+        QVERIFY2(!ink.isEmpty() && room.contains(ink), qPrintable(QString("%1: ink %2,%3 %4x%5 in %6x%7")
+                                                                      .arg(text)
+                                                                      .arg(ink.x())
+                                                                      .arg(ink.y())
+                                                                      .arg(ink.width())
+                                                                      .arg(ink.height())
+                                                                      .arg(widget->width())
+                                                                      .arg(widget->height())));
     }
 
     // A label draws its caption from its top-left corner: painted by the
@@ -396,8 +415,12 @@ private slots:
         QTest::addColumn<QString>("text"); // empty: the label's own
         for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
             QTest::addRow("frmSaisie.%s", name) << "frmSaisie" << name << "";
-        QTest::newRow("frmSaisie.Label7 refusal") << "frmSaisie" << "Label7" << "Année 1889 non traitée";
-        QTest::newRow("frmAffich.Label1") << "frmAffich" << "Label1" << "";
+        QTest::newRow("frmSaisie.Label7 refusal") << "frmSaisie"
+                                                  << "Label7"
+                                                  << "Année 1889 non traitée";
+        QTest::newRow("frmAffich.Label1") << "frmAffich"
+                                          << "Label1"
+                                          << "";
     }
     void labelsDrawFromTheirCorner()
     {
@@ -409,16 +432,23 @@ private slots:
         if (!text.isEmpty())
             label->setText(text);
         const QRect free = inkOf(label->font(), label->text(), QRect(QPoint(), label->size()),
-                                 int(label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
-                                     Qt::TextWordWrap);
+                                 int(label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap);
         QImage painted(label->size(), QImage::Format_ARGB32_Premultiplied);
         painted.fill(Qt::transparent);
         label->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
         const QRect ink = inkOf(painted);
         const QString where = QString("%1: ink %2,%3 %4x%5, free %6,%7 %8x%9, in %10x%11")
-                                  .arg(label->text()).arg(ink.x()).arg(ink.y()).arg(ink.width())
-                                  .arg(ink.height()).arg(free.x()).arg(free.y()).arg(free.width())
-                                  .arg(free.height()).arg(label->width()).arg(label->height());
+                                  .arg(label->text())
+                                  .arg(ink.x())
+                                  .arg(ink.y())
+                                  .arg(ink.width())
+                                  .arg(ink.height())
+                                  .arg(free.x())
+                                  .arg(free.y())
+                                  .arg(free.width())
+                                  .arg(free.height())
+                                  .arg(label->width())
+                                  .arg(label->height());
         QVERIFY2(ink.size() == free.size(), qPrintable(where));
         QVERIFY2(ink.top() <= free.top(), qPrintable(where));
         QVERIFY2(ink.left() == qMax(0, free.left()), qPrintable(where));
@@ -439,8 +469,8 @@ private slots:
         combo->setEnabled(true);
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                           QStyle::SC_ComboBoxEditField, combo);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         for (int i = 0; i < combo->count(); ++i) {
             combo->setCurrentIndex(i);
             const QImage image = combo->grab().toImage();

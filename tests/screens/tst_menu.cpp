@@ -43,8 +43,7 @@ private slots:
         QTest::addColumn<std::string>("firstLine"); // empty: no year table at all
         QTest::addColumn<QString>("inMessage");
         QTest::newRow("no tabas.dat") << std::string() << QString("introuvable");
-        QTest::newRow("base year not a number") << std::string("01189x0101300602")
-                                                << QString("n'est pas un nombre");
+        QTest::newRow("base year not a number") << std::string("01189x0101300602") << QString("n'est pas un nombre");
     }
     void startUpFailureShowsTheMessageAndEnds()
     {

@@ -22,11 +22,7 @@ namespace {
 // A form with one value of its own, counting the runs of its load handler.
 class TestForm : public toolkit::Form {
 public:
-    explicit TestForm(bool controlBox = true)
-        : Form({3810, 4485}, StartUp::CentreScreen, controlBox)
-    {
-        ++created;
-    }
+    explicit TestForm(bool controlBox = true) : Form({3810, 4485}, StartUp::CentreScreen, controlBox) { ++created; }
     int value = 0;
     inline static int created = 0;
     inline static int loads = 0;
@@ -97,8 +93,8 @@ private slots:
         QFETCH(int, pixels);
         QCOMPARE(toolkit::pixels(twips), pixels);
         QCOMPARE(toolkit::toPixels(toolkit::TwipRect{twips, 2 * twips, 3 * twips, 4 * twips}),
-                 QRect(toolkit::pixels(twips), toolkit::pixels(2 * twips),
-                       toolkit::pixels(3 * twips), toolkit::pixels(4 * twips)));
+                 QRect(toolkit::pixels(twips), toolkit::pixels(2 * twips), toolkit::pixels(3 * twips),
+                       toolkit::pixels(4 * twips)));
     }
 
     void formLoadsOnFirstReferenceAndUnloadDropsItsValues()
@@ -416,9 +412,8 @@ private slots:
         const QFont font = toolkit::formFont(points, true);
         QCOMPARE(font.pixelSize(), pixels);
         QVERIFY(font.bold());
-        const QString expected = QFontDatabase::hasFamily("Linux Libertine O")
-                                     ? QString("Linux Libertine O")
-                                     : QApplication::font().family();
+        const QString expected = QFontDatabase::hasFamily("Linux Libertine O") ? QString("Linux Libertine O")
+                                                                               : QApplication::font().family();
         QCOMPARE(font.family(), expected);
     }
 };

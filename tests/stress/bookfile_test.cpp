@@ -40,8 +40,7 @@ TEST(BookFile, EverySectionReadsAsFromMemory)
     MemoryBook memory(bytes);
     for (int key = -1; key <= 120; ++key) {
         const std::string fromMemory = throughReport([&] { WriteSectionFrom(memory, key, "Xolpa.dir"); });
-        EXPECT_EQ(throughReport([&] { WriteSection("Xolpa", std::to_string(key)); }), fromMemory)
-            << "key " << key;
+        EXPECT_EQ(throughReport([&] { WriteSection("Xolpa", std::to_string(key)); }), fromMemory) << "key " << key;
         EXPECT_EQ(fromMemory.starts_with("Le livre de textes « Xolpa.dir » n'a pas de section"), key < 0 || key >= 120)
             << "key " << key;
     }

@@ -38,8 +38,7 @@ std::string tableWith(const std::string& lastRowPeriods = "0101311250")
 {
     std::string text;
     for (int r = 1; r <= 13; ++r)
-        text += twoDigits(r) + std::to_string(1877 + r) +
-                (r == 13 ? lastRowPeriods : "0101311250") + "\r\n";
+        text += twoDigits(r) + std::to_string(1877 + r) + (r == 13 ? lastRowPeriods : "0101311250") + "\r\n";
     return text;
 }
 
@@ -151,7 +150,11 @@ TEST_F(UserFaults, WhatStandsAtTheReportFilesNameIsUsedOrLeftAlone)
     };
     writeFile("lettre.txt", "à garder");
     fs::create_directory("dossier");
-    const struct { const char* label; std::function<void()> make; std::string refusal; } cases[] = {
+    const struct {
+        const char* label;
+        std::function<void()> make;
+        std::string refusal;
+    } cases[] = {
         {"an earlier, longer report", [] { writeFile("texte.txt", std::string(5000, 'x')); }, ""},
         {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, refused("est un dossier")},
         {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); },
@@ -194,45 +197,100 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
         int status;
         std::string output; // stdout when status is 0, else stderr
     } cases[] = {
-        {"missing", [] { fs::remove("tabas.dat"); }, {"5", "3", "1955"}, 1,
+        {"missing",
+         [] { fs::remove("tabas.dat"); },
+         {"5", "3", "1955"},
+         1,
          userMessage("Le fichier « tabas.dat » est introuvable dans le dossier de travail.")},
-        {"empty", [] { writeFile("tabas.dat", ""); }, {"5", "3", "1955"}, 1,
+        {"empty",
+         [] { writeFile("tabas.dat", ""); },
+         {"5", "3", "1955"},
+         1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
                      "ligne ne lui correspond.")},
-        {"a folder", [] { fs::create_directory("tabas.dat"); }, {"5", "3", "1955"}, 1,
+        {"a folder",
+         [] { fs::create_directory("tabas.dat"); },
+         {"5", "3", "1955"},
+         1,
          userMessage("Le fichier « tabas.dat » n'est pas un fichier ordinaire.")},
-        {"a named pipe, never opened", [] { mkfifo("tabas.dat", 0600); }, {"5", "3", "1955"}, 1,
+        {"a named pipe, never opened",
+         [] { mkfifo("tabas.dat", 0600); },
+         {"5", "3", "1955"},
+         1,
          userMessage("Le fichier « tabas.dat » n'est pas un fichier ordinaire.")},
-        {"a link to a file that cannot be read", [] { fs::create_symlink("/proc/self/mem", "tabas.dat"); },
-         {"5", "3", "1955"}, 1, userMessage("Impossible de lire le fichier « tabas.dat » : erreur d'entrée-sortie.")},
+        {"a link to a file that cannot be read",
+         [] { fs::create_symlink("/proc/self/mem", "tabas.dat"); },
+         {"5", "3", "1955"},
+         1,
+         userMessage("Impossible de lire le fichier « tabas.dat » : erreur d'entrée-sortie.")},
         // Refused from its size, before a byte is read (the file is sparse).
-        {"two gigabytes", [] { writeFile("tabas.dat", ""); fs::resize_file("tabas.dat", 2'000'000'000); },
-         {"5", "3", "1955"}, 1,
+        {"two gigabytes",
+         [] {
+             writeFile("tabas.dat", "");
+             fs::resize_file("tabas.dat", 2'000'000'000);
+         },
+         {"5", "3", "1955"},
+         1,
          userMessage("Le fichier « tabas.dat » est bien trop grand pour une table des années (plus de 64 Kio) : il "
                      "n'est pas lu.")},
         // Control bytes in a field are written out, and the message is whole.
-        {"a NUL and an escape in a year number", [&] { writeFile("tabas.dat", std::string("0\0\x1b" "1878", 7) + table.substr(6)); },
-         {"5", "3", "1955"}, 1,
+        {"a NUL and an escape in a year number",
+         [&] {
+             writeFile("tabas.dat", std::string("0\0\x1b"
+                                                "1878",
+                                                7) +
+                                        table.substr(6));
+         },
+         {"5", "3", "1955"},
+         1,
          userMessage("tabas.dat, ligne 1 : le numéro d'année « 0\\x00 » n'est pas un nombre.")},
-        {"blank lines at the end", [&] { writeFile("tabas.dat", table + "\r\n  \r\n\r\n"); },
-         {"5", "3", "1955"}, 0, ""},
-        {"fourteen lines", [&] { writeFile("tabas.dat", table + "141891" "0101311250\r\n"); },
-         {"5", "3", "1955"}, 1, userMessage("tabas.dat, ligne 14 : la table des années a plus de 13 lignes.")},
+        {"blank lines at the end",
+         [&] { writeFile("tabas.dat", table + "\r\n  \r\n\r\n"); },
+         {"5", "3", "1955"},
+         0,
+         ""},
+        {"fourteen lines",
+         [&] {
+             writeFile("tabas.dat", table + "141891"
+                                            "0101311250\r\n");
+         },
+         {"5", "3", "1955"},
+         1,
+         userMessage("tabas.dat, ligne 14 : la table des années a plus de 13 lignes.")},
         {"a comma cuts the last line in two records",
-         [] { writeFile("tabas.dat", tableWith("010131,1250")); }, {"5", "3", "1955"}, 1,
+         [] { writeFile("tabas.dat", tableWith("010131,1250")); },
+         {"5", "3", "1955"},
+         1,
          userMessage("tabas.dat, ligne 13 : la table des années a plus de 13 lignes.")},
         {"a quote inside a line is a character like any other",
-         [] { writeFile("tabas.dat", tableWith("0101311250\"")); }, {"5", "3", "1955"}, 0, ""},
+         [] { writeFile("tabas.dat", tableWith("0101311250\"")); },
+         {"5", "3", "1955"},
+         0,
+         ""},
         {"a quote opening the file runs to its end, one record",
-         [&] { writeFile("tabas.dat", unclosedQuote); }, {"5", "3", "1955"}, 1,
+         [&] { writeFile("tabas.dat", unclosedQuote); },
+         {"5", "3", "1955"},
+         1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
                      "ligne ne lui correspond.")},
         // Entries are cut every ten characters of the file: "é" is one.
         {"Windows-1252 letters in an entry",
-         [] { writeFile("tabas.dat", tableWith("01\xE9\xE9" "3112" "03" "0101311250")); },
-         {"--image", "5", "3", "1955"}, 0, "i50.jpg\n"},
+         [] {
+             writeFile("tabas.dat", tableWith("01\xE9\xE9"
+                                              "3112"
+                                              "03"
+                                              "0101311250"));
+         },
+         {"--image", "5", "3", "1955"},
+         0,
+         "i50.jpg\n"},
         {"a Windows-1252 letter in a period code",
-         [] { writeFile("tabas.dat", tableWith("01013112\xE9" "0")); }, {"5", "3", "1955"}, 1,
+         [] {
+             writeFile("tabas.dat", tableWith("01013112\xE9"
+                                              "0"));
+         },
+         {"5", "3", "1955"},
+         1,
          userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : le code de "
                      "période « é0 » de la ligne 13 n'est pas un nombre à deux chiffres.")},
     };
@@ -290,8 +348,8 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
         {"a NaN key where the search looks first", [&] { writeFile("Xolpa.dir", withRecord3(nan, 1)); }, 1,
          damaged("clé invalide", 3)},
         // A huge key sends the search to the left of it: neither text is found.
-        {"a huge key where the search looks first",
-         [&] { writeFile("Xolpa.dir", withRecord3(3e38f, 1)); }, 1, noSection32},
+        {"a huge key where the search looks first", [&] { writeFile("Xolpa.dir", withRecord3(3e38f, 1)); }, 1,
+         noSection32},
         {"line number 0", [&] { writeFile("Xolpa.dir", withRecord3(32, 0)); }, 1,
          damaged("numéro de ligne invalide", 3)},
         {"line number -5", [&] { writeFile("Xolpa.dir", withRecord3(32, -5)); }, 1,
@@ -319,11 +377,12 @@ TEST_F(UserFaults, AnOutputThatCannotBeWrittenIsSaid)
     for (const char* args : {"report", "image"}) {
         const bool image = std::string(args) == "image";
         const ProcessResult run = lecture(image ? std::vector<std::string>{"--image", "5", "3", "1955"}
-                                          : std::vector<std::string>{"5", "3", "1955"},
-                                    false, "/dev/full");
+                                                : std::vector<std::string>{"5", "3", "1955"},
+                                          false, "/dev/full");
         EXPECT_EQ(run.status, 1) << args;
-        EXPECT_EQ(run.err, userMessage(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
-                                       " sur la sortie standard (disque plein ou sortie fermée ?)."))
+        EXPECT_EQ(run.err,
+                  userMessage(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
+                              " sur la sortie standard (disque plein ou sortie fermée ?)."))
             << args;
         EXPECT_FALSE(present("texte.txt")) << args;
     }

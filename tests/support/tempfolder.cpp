@@ -22,10 +22,7 @@ TempFolder::~TempFolder()
     fs::remove_all(m_path, ec);
 }
 
-CurrentFolder::CurrentFolder(const fs::path& folder) : m_previous(fs::current_path())
-{
-    fs::current_path(folder);
-}
+CurrentFolder::CurrentFolder(const fs::path& folder) : m_previous(fs::current_path()) { fs::current_path(folder); }
 
 CurrentFolder::~CurrentFolder()
 {
