@@ -378,12 +378,10 @@ void ReportFileHandle::Remove()
 void ReportFileHandle::Abandon() noexcept
 {
     m_pending.clear();
-    if (!isOpen())
-        return;
-    if (nameIsOurs() && ::unlink(m_path.c_str()) != 0) {
-        [[maybe_unused]] const int ignored = ::ftruncate(m_file.fd(), 0);
+    try {
+        Remove(); // closes the file on every path; only its message is dropped
+    } catch (...) {
     }
-    m_file.reset();
 }
 
 } // namespace modMain::platform

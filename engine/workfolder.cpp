@@ -43,8 +43,8 @@ fs::path UserWorkFolder()
     if (!state.empty())
         return state / kFolderName;
     fs::path home = absoluteVariable("HOME");
-    if (home.empty() && platform::AccountHome().starts_with('/'))
-        home = platform::AccountHome();
+    if (const std::string account = platform::AccountHome(); home.empty() && account.starts_with('/'))
+        home = account;
     if (home.empty())
         throw EngineError(ErrorKind::WorkFolder, "Impossible de trouver un dossier de travail pour XOLPA : "
                                                  "ni XDG_RUNTIME_DIR, ni XDG_STATE_HOME, ni HOME ne sont définis.");
