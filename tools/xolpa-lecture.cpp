@@ -15,10 +15,25 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage : xolpa-lecture [--image] JOUR MOIS ANNEE\n"
+constexpr const char* kUsage = "Usage : xolpa-lecture [--image | --tonalli] JOUR MOIS ANNEE\n"
                                "Lit l'horoscope de la date de naissance JOUR (1 à 31), MOIS (1 à 12), ANNEE (quatre\n"
                                "chiffres, de 1890 à 9999) avec tabas.dat et Xolpa.dir du dossier courant, et écrit\n"
-                               "le texte du rapport (UTF-8). Avec --image, écrit le nom de l'image de la période.\n";
+                               "le texte du rapport (UTF-8). Avec --image, écrit le nom de l'image de la période.\n"
+                               "Avec --tonalli, écrit trois lignes : le jour, la treizaine et l'année, chacun par son\n"
+                               "nombre, son nom nahuatl et son nom français.\n";
+
+// The three lines of --tonalli: "jour 4 Ocelotl (Jaguar)", then the trecena by
+// its first day, then the year by its number and bearer.
+std::string tonalliLines(const modMain::Tonalli& tonalli)
+{
+    const auto line = [](const char* what, int number, int sign) {
+        return std::string(what) + " " + std::to_string(number) + " " + modMain::SignNahuatl(sign) + " (" +
+               modMain::SignFrench(sign) + ")\n";
+    };
+    return line("jour", tonalli.day->number, tonalli.day->sign) +
+           line("treizaine", tonalli.trecena->number, tonalli.trecena->sign) +
+           line("année", tonalli.yearNumber, tonalli.yearBearer);
+}
 
 std::optional<int> wholeNumber(const std::string& text, int low, int high)
 {
@@ -44,7 +59,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool image = !args.empty() && args[0] == "--image";
-    if (image)
+    const bool tonalli = !args.empty() && args[0] == "--tonalli";
+    if (image || tonalli)
         args.erase(args.begin());
     if (args.size() != 3)
         return fail("il faut trois arguments, JOUR MOIS ANNEE.\n" + std::string(kUsage), 2);
@@ -64,7 +80,10 @@ int main(int argc, char** argv)
         modMain::Horoscope result;
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] { result = modMain::ReadHoroscope(*day, *month, args[2]); });
-        const std::string out = image ? result.picture + "\n" : result.report;
+        if (tonalli && (!result.tonalli.day || !result.tonalli.trecena || !result.tonalli.yearBearer))
+            return fail("la table des années ne suit pas le compte de 260 jours : le jour de cette date n'est pas "
+                        "connu.");
+        const std::string out = image ? result.picture + "\n" : tonalli ? tonalliLines(result.tonalli) : result.report;
         std::fwrite(out.data(), 1, out.size(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +
