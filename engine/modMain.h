@@ -159,10 +159,10 @@ std::string SectionText(std::string_view code);
 
 // Result of a reading: the report (also left in ReportText), the codes of the
 // book's sections, the file name of the period's picture, "i" + period code +
-// ".jpg", and the tonalli of the date. When the table fits the 260-day count
-// and the book has the day signs' sections, the day's section code (50 + its
-// sign) and the picture of its sign; else both are empty and the report has no
-// day part.
+// ".jpg", and the tonalli of the date. When the table fits the 260-day count,
+// the picture of the day's sign, and when the book also has the day signs'
+// sections, the day's section code (50 + its sign); else they are empty and
+// the report has no day part.
 struct Horoscope {
     std::string periodCode;
     std::string yearCode;

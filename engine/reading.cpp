@@ -153,9 +153,13 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
 
     Horoscope result{periodCode, code, "i" + periodCode + ".jpg", {}, {}, {}, {}};
     Tonalli& tonalli = result.tonalli;
-    tonalli.dayNumber = DayNumber(baseYear + static_cast<std::int64_t>(offset), birthMonth, birthDay);
-    if (CountAlignment)
+    const std::int64_t birthYear = baseYear + static_cast<std::int64_t>(offset);
+    tonalli.dayNumber = DayNumber(birthYear, birthMonth, birthDay);
+    tonalli.dateText = DateAsRead(birthDay, birthMonth, birthYear);
+    if (CountAlignment) {
         tonalli.day = CountDayAt(CountPlace(tonalli.dayNumber, *CountAlignment));
+        result.dayPicture = "i" + TrecenaCodeOfSign(tonalli.day->sign) + ".jpg";
+    }
     tonalli.trecena = TrecenaFirstDay(static_cast<int>(LeadingValue(periodCode)));
     tonalli.yearNumber = static_cast<int>(YearNumber[r]);
     tonalli.yearBearer = BearerSign(code);
@@ -184,7 +188,6 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         ReportLineEnd();
         book.writeSection(dayCode);
         result.dayCode = dayCode;
-        result.dayPicture = "i" + TrecenaCodeOfSign(tonalli.day->sign) + ".jpg";
     });
     return result;
 }

@@ -68,20 +68,20 @@ std::optional<Span> spanOf(std::int64_t baseYear, std::string_view entryText)
         return std::nullopt;
     const std::int64_t first = DayNumber(baseYear, firstMonth, firstDay);
     const std::int64_t last = DayNumber(baseYear, lastMonth, std::min(lastDay, daysInMonth(baseYear, lastMonth)));
-    if (last < first || last - first >= kNumbers)
+    if (last < first || last - first >= kTrecenaDays)
         return std::nullopt;
     return Span{first, last, code - 1};
 }
 
 bool fits(const Span& span, int alignment)
 {
-    return CountPlace(span.first, alignment) / kNumbers == span.trecena &&
-           CountPlace(span.last, alignment) / kNumbers == span.trecena;
+    return CountPlace(span.first, alignment) / kTrecenaDays == span.trecena &&
+           CountPlace(span.last, alignment) / kTrecenaDays == span.trecena;
 }
 
 } // namespace
 
-CountDay CountDayAt(int place) { return {place % kNumbers + 1, place % kSigns + 1}; }
+CountDay CountDayAt(int place) { return {place % kTrecenaDays + 1, place % kSigns + 1}; }
 
 std::string SignNahuatl(int sign) { return signOf(sign) ? signOf(sign)->nahuatl : ""; }
 
@@ -101,7 +101,7 @@ std::optional<CountDay> TrecenaFirstDay(int code)
 {
     if (code < 1 || code > kSigns)
         return std::nullopt;
-    return CountDayAt(kNumbers * (code - 1));
+    return CountDayAt(kTrecenaDays * (code - 1));
 }
 
 std::string TrecenaCodeOfSign(int sign)
@@ -146,8 +146,8 @@ std::optional<std::string> CountPeriodList(std::int64_t year, int alignment)
     for (std::int64_t day = DayNumber(year, 1, 1); day <= DayNumber(year, 12, 31); ++day) {
         const int place = CountPlace(day, alignment);
         const MonthDay date = CivilDate(day);
-        if (entries.empty() || place % kNumbers == 0)
-            entries.push_back(Entry{date, date, place / kNumbers + 1});
+        if (entries.empty() || place % kTrecenaDays == 0)
+            entries.push_back(Entry{date, date, place / kTrecenaDays + 1});
         else
             entries.back().last = date;
     }
@@ -187,8 +187,8 @@ std::optional<int> FindCountAlignment()
     // The first period lies in its trecena at one of 13 places: one candidate
     // alignment each. The table has an alignment when exactly one fits all.
     std::optional<int> found;
-    for (int offset = 0; offset < kNumbers; ++offset) {
-        const int alignment = CountPlace(kNumbers * spans.front().trecena + offset - spans.front().first, 0);
+    for (int offset = 0; offset < kTrecenaDays; ++offset) {
+        const int alignment = CountPlace(kTrecenaDays * spans.front().trecena + offset - spans.front().first, 0);
         bool all = true;
         for (const Span& span : spans)
             all = all && fits(span, alignment);
@@ -206,6 +206,17 @@ std::string FrenchDate(std::int64_t dayNumber)
     const MonthDay date = CivilDate(dayNumber);
     return (date.day == 1 ? std::string("1er") : std::to_string(date.day)) + "\u00A0" + kMonthNames[date.month - 1] +
            " " + std::to_string(date.year);
+}
+
+std::string DateAsRead(int day, int month, std::int64_t year)
+{
+    const std::int64_t dayNumber = DayNumber(year, month, day);
+    const MonthDay date = CivilDate(dayNumber);
+    if (date.month == month && date.day == day)
+        return FrenchDate(dayNumber);
+    const std::string runsOn = FrenchDate(dayNumber);
+    return std::to_string(day) + "\u00A0" + kMonthNames[month - 1] + " " + std::to_string(year) + ", soit le " +
+           runsOn.substr(0, runsOn.rfind(' '));
 }
 
 } // namespace modMain

@@ -17,7 +17,7 @@
 namespace modMain {
 
 inline constexpr int kSigns = 20;
-inline constexpr int kNumbers = 13;
+inline constexpr int kTrecenaDays = 13;
 // The text of day sign s (1 to 20) is section 50 + s of the book.
 inline constexpr int kDaySectionBase = 50;
 
@@ -81,10 +81,16 @@ std::optional<std::string> CountPeriodList(std::int64_t year, int alignment);
 // "5 mars 1975", "1er janvier 1900" (a day number's civil date, in French).
 std::string FrenchDate(std::int64_t dayNumber);
 
+// A birth date as read: "5 mars 1975", or for a day past its month's end the
+// day it runs on to, "31 février 1957, soit le 3 mars".
+std::string DateAsRead(int day, int month, std::int64_t year);
+
 // What a reading tells of the date besides its report.
 struct Tonalli {
-    // The date as read: the day it is (a day past its month's end runs on).
+    // The date as read: the day it is (a day past its month's end runs on),
+    // and its French text (DateAsRead).
     std::int64_t dayNumber = 0;
+    std::string dateText;
     // The day's number and sign; nothing when the table fits no alignment.
     std::optional<CountDay> day;
     // The first day of the trecena named by the reading's period code, when the

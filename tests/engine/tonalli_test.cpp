@@ -69,6 +69,8 @@ TEST(CountNames, DaysTrecenasAndPictures)
     EXPECT_FALSE(TrecenaFirstDay(21));
     EXPECT_EQ(FrenchDate(DayNumber(1957, 2, 31)), "3\u00A0mars 1957");
     EXPECT_EQ(FrenchDate(DayNumber(1900, 1, 1)), "1er\u00A0janvier 1900");
+    EXPECT_EQ(DateAsRead(5, 3, 1975), "5\u00A0mars 1975");
+    EXPECT_EQ(DateAsRead(31, 2, 1957), "31\u00A0février 1957, soit le 3\u00A0mars");
 }
 
 // A table drawn for another correlation gives its own alignment, and every day
