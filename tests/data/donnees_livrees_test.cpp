@@ -290,7 +290,7 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
     for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
         codes.insert(twoDigits(
             static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
-    ASSERT_EQ(codes.size(), 26u);
+    ASSERT_EQ(codes.size(), 46u);
 
     std::map<std::string, std::string> firstSeen; // sentence -> section
     int sentences = 0;
