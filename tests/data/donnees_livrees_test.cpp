@@ -284,3 +284,80 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
     }
     EXPECT_GT(sentences, 400);
 }
+
+namespace {
+
+// The words of a text, compared as a reader hears them: lower case, without
+// punctuation (l’eau gives leau, « jour » gives jour, a dash nothing).
+std::vector<std::string> normalisedWords(const std::string& utf8)
+{
+    const std::string text = modMain::Utf8ToCp1252(utf8).value();
+    std::vector<std::string> words;
+    std::string word;
+    const auto flush = [&] {
+        if (!word.empty())
+            words.push_back(modMain::Cp1252ToUtf8(word));
+        word.clear();
+    };
+    for (const char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ' || byte == 0xA0 || byte == '\r' || byte == '\n') {
+            flush();
+            continue;
+        }
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+            byte += 0x20;
+        else if (byte == 0x8A || byte == 0x8C || byte == 0x8E)
+            byte += 0x10; // Š Œ Ž
+        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                            (byte >= 0xDF && byte != 0xF7) || byte == 0x9A || byte == 0x9C || byte == 0x9E;
+        if (letter)
+            word += static_cast<char>(byte);
+    }
+    flush();
+    return words;
+}
+
+} // namespace
+
+// No run of eight words or more recurs in two sections: a reader of one
+// report (year, trecena and day texts) or of two never meets the same phrase
+// twice. Each echo is reported once, as long as it runs.
+TEST_F(DonneesLivrees, AucuneSuiteDeHuitMotsNeRevientDansDeuxSections)
+{
+    constexpr std::size_t kRun = 8;
+    std::set<std::string> codes;
+    const std::string book = readFile("Xolpa.dir");
+    for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
+        codes.insert(twoDigits(
+            static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
+    ASSERT_GE(codes.size(), 26u);
+
+    std::map<std::string, std::vector<std::string>> wordsOf;
+    std::map<std::string, std::pair<std::string, std::size_t>> firstSeen; // run -> section, position
+    const auto runAt = [&](const std::vector<std::string>& words, std::size_t at) {
+        std::string run;
+        for (std::size_t k = at; k < at + kRun; ++k)
+            run += (k > at ? " " : "") + words[k];
+        return run;
+    };
+    for (const std::string& code : codes) {
+        const auto& words = wordsOf[code] = normalisedWords(sectionText(code));
+        for (std::size_t i = 0; i + kRun <= words.size(); ++i) {
+            const auto [it, fresh] = firstSeen.emplace(runAt(words, i), std::pair{code, i});
+            const auto& [other, j] = it->second;
+            if (fresh || other == code)
+                continue;
+            // The whole echo, from here to where the two texts part.
+            const auto& earlier = wordsOf[other];
+            std::size_t length = kRun;
+            while (i + length < words.size() && j + length < earlier.size() && words[i + length] == earlier[j + length])
+                ++length;
+            std::string echo;
+            for (std::size_t k = i; k < i + length; ++k)
+                echo += (k > i ? " " : "") + words[k];
+            ADD_FAILURE() << "« " << echo << " » dans les sections " << other << " et " << code;
+            i += length - kRun;
+        }
+    }
+}
