@@ -287,17 +287,22 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
 
 namespace {
 
-// The words of a text, compared as a reader hears them: lower case, without
-// punctuation (l’eau gives leau, « jour » gives jour, a dash nothing).
-std::vector<std::string> normalisedWords(const std::string& utf8)
+// A word of the book as a reader meets it (shown) and as it is compared
+// (key): lower case, without punctuation, so that « Jour, » and jour match.
+struct BookWord {
+    std::string key;
+    std::string shown;
+};
+
+std::vector<BookWord> bookWords(const std::string& utf8)
 {
     const std::string text = modMain::Utf8ToCp1252(utf8).value();
-    std::vector<std::string> words;
-    std::string word;
+    std::vector<BookWord> words;
+    BookWord word;
     const auto flush = [&] {
-        if (!word.empty())
-            words.push_back(modMain::Cp1252ToUtf8(word));
-        word.clear();
+        if (!word.key.empty())
+            words.push_back({modMain::Cp1252ToUtf8(word.key), modMain::Cp1252ToUtf8(word.shown)});
+        word = {};
     };
     for (const char c : text) {
         auto byte = static_cast<unsigned char>(c);
@@ -305,6 +310,7 @@ std::vector<std::string> normalisedWords(const std::string& utf8)
             flush();
             continue;
         }
+        word.shown += c;
         if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
             byte += 0x20;
         else if (byte == 0x8A || byte == 0x8C || byte == 0x8E)
@@ -312,7 +318,7 @@ std::vector<std::string> normalisedWords(const std::string& utf8)
         const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
                             (byte >= 0xDF && byte != 0xF7) || byte == 0x9A || byte == 0x9C || byte == 0x9E;
         if (letter)
-            word += static_cast<char>(byte);
+            word.key += static_cast<char>(byte);
     }
     flush();
     return words;
@@ -321,8 +327,8 @@ std::vector<std::string> normalisedWords(const std::string& utf8)
 } // namespace
 
 // No run of eight words or more recurs in two sections: a reader of one
-// report (year, trecena and day texts) or of two never meets the same phrase
-// twice. Each echo is reported once, as long as it runs.
+// report, or of two side by side, never meets the same phrase twice. Each
+// echo is reported once, as long as it runs.
 TEST_F(DonneesLivrees, AucuneSuiteDeHuitMotsNeRevientDansDeuxSections)
 {
     constexpr std::size_t kRun = 8;
@@ -333,16 +339,16 @@ TEST_F(DonneesLivrees, AucuneSuiteDeHuitMotsNeRevientDansDeuxSections)
             static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
     ASSERT_GE(codes.size(), 26u);
 
-    std::map<std::string, std::vector<std::string>> wordsOf;
+    std::map<std::string, std::vector<BookWord>> wordsOf;
     std::map<std::string, std::pair<std::string, std::size_t>> firstSeen; // run -> section, position
-    const auto runAt = [&](const std::vector<std::string>& words, std::size_t at) {
+    const auto runAt = [](const std::vector<BookWord>& words, std::size_t at) {
         std::string run;
         for (std::size_t k = at; k < at + kRun; ++k)
-            run += (k > at ? " " : "") + words[k];
+            run += (k > at ? " " : "") + words[k].key;
         return run;
     };
     for (const std::string& code : codes) {
-        const auto& words = wordsOf[code] = normalisedWords(sectionText(code));
+        const auto& words = wordsOf[code] = bookWords(sectionText(code));
         for (std::size_t i = 0; i + kRun <= words.size(); ++i) {
             const auto [it, fresh] = firstSeen.emplace(runAt(words, i), std::pair{code, i});
             const auto& [other, j] = it->second;
@@ -351,11 +357,12 @@ TEST_F(DonneesLivrees, AucuneSuiteDeHuitMotsNeRevientDansDeuxSections)
             // The whole echo, from here to where the two texts part.
             const auto& earlier = wordsOf[other];
             std::size_t length = kRun;
-            while (i + length < words.size() && j + length < earlier.size() && words[i + length] == earlier[j + length])
+            while (i + length < words.size() && j + length < earlier.size() &&
+                   words[i + length].key == earlier[j + length].key)
                 ++length;
             std::string echo;
             for (std::size_t k = i; k < i + length; ++k)
-                echo += (k > i ? " " : "") + words[k];
+                echo += (k > i ? " " : "") + words[k].shown;
             ADD_FAILURE() << "« " << echo << " » dans les sections " << other << " et " << code;
             i += length - kRun;
         }
