@@ -212,22 +212,23 @@ std::string bookLinePlace(const modMain::BookRecord& record)
     return std::string(kBook) + ", section " + section + ", ligne " + number(record.LineNo);
 }
 
-// Blanks where a no-break space belongs, looked for in each paragraph as the
-// reading joins its lines (each line trimmed, one blank between lines), so
-// that a line starting with ";" or ending with "«" is caught too. A fault is
-// placed on the line that holds the sign.
+// Typography faults (a blank where a no-break space belongs, a straight
+// apostrophe), looked for in each paragraph as the reading joins its lines
+// (each line trimmed, one blank between lines), so that a line starting with
+// ";" or ending with "«" or a number is caught too. A fault is placed on the
+// line that holds the sign.
 void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& records)
 {
     std::string paragraph;
     std::vector<std::pair<std::size_t, std::size_t>> starts; // offset in paragraph, record index
     int faults = 0;
     const auto flush = [&] {
-        for (const LooseBlank& loose : FindLooseBlanks(paragraph)) {
+        for (const TypographyFault& fault : FindTypographyFaults(paragraph)) {
             if (++faults > kRecordFaultsListed)
                 continue;
             const auto it = std::upper_bound(starts.begin(), starts.end(),
-                                             std::pair{loose.mark, std::numeric_limits<std::size_t>::max()});
-            check.faults.push_back(bookLinePlace(records[std::prev(it)->second]) + " : " + loose.message + ".");
+                                             std::pair{fault.mark, std::numeric_limits<std::size_t>::max()});
+            check.faults.push_back(bookLinePlace(records[std::prev(it)->second]) + " : " + fault.message + ".");
         }
         paragraph.clear();
         starts.clear();
@@ -247,7 +248,7 @@ void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& r
     flush();
     if (faults > kRecordFaultsListed)
         check.faults.push_back(std::string(kBook) + " : " + std::to_string(faults - kRecordFaultsListed) +
-                               " autre(s) espace(s) ordinaire(s) à remplacer par une espace insécable.");
+                               " autre(s) faute(s) de typographie (espace insécable, apostrophe).");
 }
 
 // Checks the book; returns the section keys it holds.

@@ -228,6 +228,16 @@ TEST(Verificateur, SignaleChaqueDefaut)
          },
          {"Xolpa.dir, section 40 (aide), ligne 1 : espace ordinaire après le guillemet ouvrant",
           "Xolpa.dir, section 40 (aide), ligne 2 : espace ordinaire collée à une espace insécable"}},
+        {"nombre en fin de ligne, son mot au début de la suivante",
+         [&](Fixture& f) {
+             f.records[f.recordOf(1)] = modMain::EncodeRecord(1, 1, "La treizaine 1");
+             lineOfTwo(f, 1);
+             f.records[f.recordOf(1) + 1] = modMain::EncodeRecord(1, 2, "Lapin");
+         },
+         {"Xolpa.dir, section 01, ligne 1 : espace ordinaire après le nombre « 1 » dans « La treizaine 1 Lapin »"}},
+        {"apostrophe droite",
+         [](Fixture& f) { f.records[f.recordOf(30)] = modMain::EncodeRecord(30, 1, "L'eau"); },
+         {"Xolpa.dir, section 30 (année Tochtli), ligne 1 : apostrophe droite dans « L'eau »"}},
         {"section qui ne commence pas à 1",
          [&](Fixture& f) { f.records[f.recordOf(33)] = modMain::EncodeRecord(33, 2, "x"); },
          {"Xolpa.dir, enregistrement 7 : numéro de ligne 2 dans la section 33, 1 attendu."}},
