@@ -3,6 +3,7 @@
 #include "bookcompiler.h"
 #include "bookrecord.h"
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -59,11 +60,11 @@ std::string sectionName(int code)
     case 32: return "32 (année Tecpatl)";
     case 33: return "33 (année Acatl)";
     case 40: return "40 (aide)";
-    default: return twoDigits(code);
+    default: return code >= 51 && code <= 70 ? twoDigits(code) + " (signe du jour)" : twoDigits(code);
     }
 }
 
-bool reservedCode(int code) { return code == 0 || code == 40 || (code >= 30 && code <= 33); }
+bool reservedCode(int code) { return modMain::IsOtherSection(code); }
 
 // Period codes used by the table, each with the first row that uses it.
 using CodeUse = std::map<int, int>;
@@ -253,7 +254,7 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
         check.faults.push_back(std::string(kBook) + " : livre de textes absent.");
         return keys;
     }
-    const auto content = modMain::ReadWholeFile(path.string());
+    const auto content = modMain::platform::ReadWholeFile(path.string());
     if (!content) {
         check.faults.push_back(std::string(kBook) + " : lecture impossible.");
         return keys;
