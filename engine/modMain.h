@@ -68,8 +68,10 @@ void Main(const std::function<void()>& openMenu);
 // be read, a number that does not convert, a fourteenth record, or a period
 // entry that cannot be one (yeartablelayout.h: a day, a month or an order
 // that does not exist, a code that is not two digits or names another
-// section of the book), with the entry's place in its row.
-void LoadYearTable(const std::string& path);
+// section of the book), with the entry's place in its row. The data checker,
+// which lists every fault in its own words, loads entries as they are (Keep).
+enum class PeriodEntries { Refuse, Keep };
+void LoadYearTable(const std::string& path, PeriodEntries entries = PeriodEntries::Refuse);
 
 // Fills Directions with E, N, O, S repeated, 13 letters.
 void BuildDirections();

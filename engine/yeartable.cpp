@@ -139,7 +139,7 @@ std::string PeriodEntryFault(std::string_view text)
     return {};
 }
 
-void LoadYearTable(const std::string& path)
+void LoadYearTable(const std::string& path, PeriodEntries entries)
 {
     YearNumber.fill(0);
     BaseYear.fill(0);
@@ -164,7 +164,8 @@ void LoadYearTable(const std::string& path)
         YearNumber[row] = numberField(path, line, field, kYearNumberAt, kYearNumberSize, "le numéro d'année");
         BaseYear[row] = numberField(path, line, field, kBaseYearAt, kBaseYearSize, "l'année de base");
         const std::string periods = field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string();
-        checkPeriods(path, line, periods);
+        if (entries == PeriodEntries::Refuse)
+            checkPeriods(path, line, periods);
         PeriodList[row] = Cp1252ToUtf8(periods);
     }
 }

@@ -347,7 +347,7 @@ DataCheck CheckData(const fs::path& folder)
     CodeUse codes;
     bool tableLoaded = true;
     try {
-        modMain::LoadYearTable((folder / kTable).string());
+        modMain::LoadYearTable((folder / kTable).string(), modMain::PeriodEntries::Keep);
     } catch (const modMain::EngineError& error) {
         check.faults.push_back(error.what());
         tableLoaded = false;
