@@ -602,6 +602,11 @@ ReportFileHandle ReportFileHandle::Create(const std::string& path)
                     " pour ce programme : un second ne peut pas commencer avant la fin du premier.");
 
     while (retried([&] { return env().flock(folder, LOCK_EX | LOCK_NB); }) != 0) {
+        // A file system without locks on folders (NFS) leaves readings side by
+        // side: each still has a new file of its own, read through its own
+        // descriptor, and removes only its own name.
+        if (errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP)
+            break;
         if (errno != EWOULDBLOCK)
             reportError("Impossible de réserver " + reportSubject(shown) + " : " + CauseOf(errno) + ".");
         if (env().nowNanoseconds() >= deadline)

@@ -223,12 +223,14 @@ std::optional<std::string> AccountComment();
 // readings of a folder take turns, whatever program makes them; the lock is
 // held until Remove or Abandon. It waits for another reading at most ten
 // seconds in all, and refuses at once a second text of this same process in
-// the same folder. Under the lock, what stands at the name is an earlier
-// run's leftover: it is removed by name, which never touches a file behind a
-// link or another name of a file; only a folder, or the file this program's
-// standard output or error goes to, is refused and left as it is. The file is
-// then created new, never through a link (O_CREAT | O_EXCL | O_NOFOLLOW). A
-// folder that vanished meanwhile is said to have vanished.
+// the same folder. (A file system that cannot lock a folder leaves readings
+// side by side, each with a file of its own, which is safe too.) Under the
+// lock, what stands at the name is an earlier run's leftover: it is removed by
+// name, which never touches a file behind a link or another name of a file;
+// only a folder, or the file this program's standard output or error goes
+// to, is refused and left as it is. The file is then created new, never
+// through a link (O_CREAT | O_EXCL | O_NOFOLLOW). A folder that vanished
+// meanwhile is said to have vanished.
 //
 // Write gathers the bytes and writes them out by the block, and at the latest
 // when ReadBack reads the file back through the same descriptor. Remove deletes
