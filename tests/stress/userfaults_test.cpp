@@ -19,8 +19,8 @@
 #include <sched.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -584,20 +584,18 @@ TEST_F(UserFaults, TheToolEndsByTheSignalItIsSent)
             execl(XOLPA_LECTURE, XOLPA_LECTURE, "5", "3", "1955", static_cast<char*>(nullptr));
             _exit(126);
         }
-        // Once it waits for the folder, its handlers are in place.
-        std::string caught;
-        for (int poll = 0; poll < 2000 && caught.empty(); ++poll) {
+        // Once it waits for the folder, its handlers are in place (besides
+        // any of a sanitizer's).
+        const unsigned long long wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+        unsigned long long caught = 0;
+        for (int poll = 0; poll < 10000 && (caught & wanted) != wanted; ++poll) {
             usleep(1000);
             std::ifstream status("/proc/" + std::to_string(tool) + "/status");
             for (std::string line; std::getline(status, line);)
                 if (line.starts_with("SigCgt:"))
-                    caught = line.substr(7);
-            if (!caught.empty() && std::stoull(caught, nullptr, 16) == 0)
-                caught.clear();
+                    caught = std::stoull(line.substr(7), nullptr, 16);
         }
-        const unsigned long long mask = caught.empty() ? 0 : std::stoull(caught, nullptr, 16);
-        for (const int expected : {SIGINT, SIGTERM, SIGHUP})
-            EXPECT_TRUE(mask & (1ull << (expected - 1))) << "signal " << expected << " is caught";
+        EXPECT_EQ(caught & wanted, wanted) << "SIGINT, SIGTERM and SIGHUP are caught";
         kill(tool, signal);
         int status = 0;
         ASSERT_EQ(waitpid(tool, &status, 0), tool);
