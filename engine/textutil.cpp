@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace modMain {
 
@@ -196,22 +194,6 @@ bool ValidUtf8(std::string_view text)
         if (!decodeUtf8(text, pos))
             return false;
     return true;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
 }
 
 std::string InQuotes(std::string_view text)

@@ -37,10 +37,6 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::size_t* badO
 // code point above U+10FFFF).
 bool ValidUtf8(std::string_view text);
 
-// The whole contents of a file, or nothing when it cannot be opened or read
-// (a read error included, which the stream buffer would otherwise throw).
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 // The text between French quotation marks, « text », made safe to show in a
 // message: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
 // written out as \xNN, so the result is whole, valid UTF-8 without control

@@ -3,6 +3,7 @@
 #include "bookcompiler.h"
 #include "bookrecord.h"
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -66,11 +67,7 @@ std::string sectionName(int code)
     }
 }
 
-bool reservedCode(int code)
-{
-    return code == 0 || code == 40 || (code >= 30 && code <= 33) ||
-           (code > modMain::kDaySectionBase && code <= modMain::kDaySectionBase + modMain::kSigns);
-}
+bool reservedCode(int code) { return modMain::IsOtherSection(code); }
 
 // Period codes used by the table, each with the first row that uses it.
 using CodeUse = std::map<int, int>;
@@ -261,7 +258,7 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
         check.faults.push_back(std::string(kBook) + " : livre de textes absent.");
         return keys;
     }
-    const auto content = modMain::ReadWholeFile(path.string());
+    const auto content = modMain::platform::ReadWholeFile(path.string());
     if (!content) {
         check.faults.push_back(std::string(kBook) + " : lecture impossible.");
         return keys;
@@ -354,7 +351,7 @@ DataCheck CheckData(const fs::path& folder)
     CodeUse codes;
     bool tableLoaded = true;
     try {
-        modMain::LoadYearTable((folder / kTable).string());
+        modMain::LoadYearTable((folder / kTable).string(), modMain::PeriodEntries::Keep);
     } catch (const modMain::EngineError& error) {
         check.faults.push_back(error.what());
         tableLoaded = false;

@@ -3,6 +3,7 @@
 // Xolpa.dir; it prints the report (UTF-8, CR LF line ends) or, with --image,
 // the name of the period's picture.
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 #include "workfolder.h"
 
@@ -53,6 +54,7 @@ int fail(const std::string& message, int status = 1)
 
 int main(int argc, char** argv)
 {
+    modMain::platform::RemoveReportOnSignals(); // Ctrl-C leaves no texte.txt behind
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::cout << kUsage;
