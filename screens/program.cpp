@@ -4,6 +4,9 @@
 #include "toolkit.h"
 #include "workfolder.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@ namespace screens {
 
 int run(const std::function<void()>& eventLoop)
 {
+    QApplication::setWindowIcon(QIcon(kProgramIcon));
     try {
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] {
