@@ -220,6 +220,11 @@ void pressKey(QWidget* focus, QKeyCombination key)
     QWidget* window = focus->window();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // A list just closed may still hold the keyboard.
+    if (QGuiApplication::focusWindow() != window->windowHandle()) {
+        window->windowHandle()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    }
     focus->setFocus();
     QVERIFY(focus->hasFocus());
     QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
