@@ -88,13 +88,15 @@ void copyLine(std::string& out, std::string_view line)
 
 } // namespace
 
-void WriteSectionFrom(BookSource& source, double key, const std::string& bookLabel)
+namespace {
+
+// The first record of the section of key, or 0 when the book has none.
+std::int64_t findSection(BookSource& source, double key, const std::string& bookLabel)
 {
     // Binary search on Key. Every record read narrows [low, high], so the
     // search ends after at most floor(log2 N) + 1 reads, whatever the bytes.
     std::int64_t low = 1;
     std::int64_t high = static_cast<std::int64_t>(source.recordCount());
-    std::int64_t first = 0;
     while (low <= high) {
         const std::int64_t mid = low + (high - low) / 2;
         const BookRecord record = source.read(static_cast<std::uint64_t>(mid));
@@ -109,10 +111,17 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
             const double lineNo = record.LineNo;
             if (!(lineNo >= 1) || lineNo != std::floor(lineNo) || lineNo > double(mid))
                 damaged(bookLabel, static_cast<std::uint64_t>(mid), "numéro de ligne invalide");
-            first = mid - static_cast<std::int64_t>(lineNo) + 1;
-            break;
+            return mid - static_cast<std::int64_t>(lineNo) + 1;
         }
     }
+    return 0;
+}
+
+} // namespace
+
+void WriteSectionFrom(BookSource& source, double key, const std::string& bookLabel)
+{
+    const std::int64_t first = findSection(source, key, bookLabel);
     // Every text the program shows is a whole section: a missing one is not
     // an empty text.
     if (first == 0)
@@ -143,12 +152,18 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
     ReportWrite(Cp1252ToUtf8(text));
 }
 
-void WriteSection(const std::string& bookName, std::string_view code)
+TextBook::TextBook(const std::string& bookName) : m_path(std::string(TrimBlanks(bookName)) + ".dir")
 {
-    const std::string path = std::string(TrimBlanks(bookName)) + ".dir";
-    FileBookSource source(platform::OpenInput(path, "le livre de textes " + InQuotes(path)));
-    WriteSectionFrom(source, LeadingValue(code), path);
+    m_source = std::make_unique<FileBookSource>(platform::OpenInput(m_path, "le livre de textes " + InQuotes(m_path)));
 }
+
+TextBook::~TextBook() = default;
+
+bool TextBook::hasSection(std::string_view code) { return findSection(*m_source, LeadingValue(code), m_path) != 0; }
+
+void TextBook::writeSection(std::string_view code) { WriteSectionFrom(*m_source, LeadingValue(code), m_path); }
+
+void WriteSection(const std::string& bookName, std::string_view code) { TextBook(bookName).writeSection(code); }
 
 std::string SectionText(std::string_view code)
 {

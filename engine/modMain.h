@@ -10,11 +10,15 @@
 //     -> birth key: the day of the row's base year that holds the birth day's
 //        place in the 260-day count (calendar.h), and the period code of the
 //        row's period entry that holds it (yeartablelayout.h)
+//     -> the day's own number and sign in the 260-day count (tonalli.h), by the
+//        alignment of the count that the load found in the table's periods
 //     -> ComposeText, through the report file texte.txt: OpenReport, the year
 //        section of the text book (Xolpa.dir, WriteSection), the quality
-//        sentence, the period section, LoadReport (reads it back into
-//        ReportText with CR LF line ends and deletes it)
-//     -> the report for a text box, and the picture "i" + period code + ".jpg".
+//        sentence, the period section, the day's heading and the section of
+//        its sign (50 + sign), LoadReport (reads it back into ReportText with
+//        CR LF line ends and deletes it)
+//     -> the report for a text box, the picture "i" + period code + ".jpg",
+//        and that of the day's sign.
 //
 // The introduction (section "00") and the help ("40") take the same road
 // through the report file (SectionText). Every failure is an EngineError with
@@ -27,11 +31,13 @@
 
 #include "bookrecord.h"
 #include "error.h"
+#include "tonalli.h"
 #include "yeartablelayout.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -125,6 +131,26 @@ void WriteSection(const std::string& bookName, std::string_view code);
 // The same lookup and copy on any source; bookLabel names the book in errors.
 void WriteSectionFrom(BookSource& source, double key, const std::string& bookLabel);
 
+// The text book opened once for the sections of one text: bookName (trimmed)
+// + ".dir", read-only, closed with the object. The constructor throws
+// EngineError when the book cannot be opened.
+class TextBook {
+public:
+    explicit TextBook(const std::string& bookName);
+    ~TextBook();
+    TextBook(const TextBook&) = delete;
+    TextBook& operator=(const TextBook&) = delete;
+
+    // Whether the book has a section whose key is code's leading-number value.
+    bool hasSection(std::string_view code);
+    // Appends that section to the open report file, as WriteSection does.
+    void writeSection(std::string_view code);
+
+private:
+    std::string m_path;
+    std::unique_ptr<BookSource> m_source;
+};
+
 // The display text of the book's section code ("00" the introduction, "40"
 // the help): WriteSection(BookName, code) through ComposeText.
 std::string SectionText(std::string_view code);
@@ -132,17 +158,31 @@ std::string SectionText(std::string_view code);
 // ---- Horoscope reading
 
 // Result of a reading: the report (also left in ReportText), the codes of the
-// book's two sections, and the file name of the period's picture, "i" +
-// period code + ".jpg".
+// book's sections, the file name of the period's picture, "i" + period code +
+// ".jpg", and the tonalli of the date. When the table fits the 260-day count,
+// the picture of the day's sign, and when the book also has the day signs'
+// sections, the day's section code (50 + its sign); else they are empty and
+// the report has no day part.
 struct Horoscope {
     std::string periodCode;
     std::string yearCode;
     std::string picture;
     std::string report;
+    Tonalli tonalli;
+    std::string dayCode;
+    std::string dayPicture;
 };
 
+// The heading of the report's day part: "Votre jour de naissance : " and the
+// day's title ("4 Ocelotl, le Jaguar").
+std::string DayHeading(const CountDay& day);
+
 // Reads the horoscope of a birth date from the loaded year table and the text
-// book, through the report file (ReportPath). birthDay 1-31, birthMonth 1-12
+// book, through the report file (ReportPath): the year text, the quality
+// sentence, the period text and, when the table fits the count and the book
+// has the day signs, an empty line, the day's heading, an empty line and the
+// text of the day's sign. A book with some day signs but not the day's is
+// incomplete: EngineError (SectionMissing). birthDay 1-31, birthMonth 1-12
 // (the day is not compared with the month); yearText is read by its
 // leading-number value. Throws EngineError when the table cannot read the date
 // (no row for the year, a row's year number outside 1-13, a year before its

@@ -76,6 +76,8 @@ std::string YearCode(const std::string& letter, double cycleStep)
     return {};
 }
 
+std::string DayHeading(const CountDay& day) { return "Votre jour de naissance\u00A0: " + CountDayTitle(day); }
+
 bool YearAccepted(std::string_view yearText)
 {
     const auto value = StrictNumber(yearText);
@@ -149,15 +151,45 @@ Horoscope ReadHoroscope(int birthDay, int birthMonth, const std::string& yearTex
         unreadable(yearText, "le code de période " + InQuotes(periodCode) + " de la ligne " + std::to_string(r) +
                                  " n'est pas un nombre à deux chiffres.");
 
-    std::string report = ComposeText([&] {
-        WriteSection(BookName, code);
+    Horoscope result{periodCode, code, "i" + periodCode + ".jpg", {}, {}, {}, {}};
+    Tonalli& tonalli = result.tonalli;
+    const std::int64_t birthYear = baseYear + static_cast<std::int64_t>(offset);
+    tonalli.dayNumber = DayNumber(birthYear, birthMonth, birthDay);
+    tonalli.dateText = DateAsRead(birthDay, birthMonth, birthYear);
+    if (CountAlignment) {
+        tonalli.day = CountDayAt(CountPlace(tonalli.dayNumber, *CountAlignment));
+        result.dayPicture = "i" + TrecenaCodeOfSign(tonalli.day->sign) + ".jpg";
+    }
+    tonalli.trecena = TrecenaFirstDay(static_cast<int>(LeadingValue(periodCode)));
+    tonalli.yearNumber = static_cast<int>(YearNumber[r]);
+    tonalli.yearBearer = BearerSign(code);
+
+    result.report = ComposeText([&] {
+        TextBook book(BookName);
+        book.writeSection(code);
         ReportLineEnd();
         ReportWriteLine("L'année de votre naissance est une année");
         ReportWriteLine(QualitySentence(quality));
         ReportLineEnd();
-        WriteSection(BookName, periodCode);
+        book.writeSection(periodCode);
+        if (!tonalli.day)
+            return;
+        // A book from before the day signs has none of them: the report keeps its
+        // three parts. One that has some must have the day's.
+        const std::string dayCode = std::to_string(kDaySectionBase + tonalli.day->sign);
+        bool anyDaySign = book.hasSection(dayCode);
+        for (int sign = 1; sign <= kSigns && !anyDaySign; ++sign)
+            anyDaySign = book.hasSection(std::to_string(kDaySectionBase + sign));
+        if (!anyDaySign)
+            return;
+        ReportLineEnd();
+        ReportLineEnd();
+        ReportWriteLine(DayHeading(*tonalli.day));
+        ReportLineEnd();
+        book.writeSection(dayCode);
+        result.dayCode = dayCode;
     });
-    return Horoscope{periodCode, code, "i" + periodCode + ".jpg", std::move(report)};
+    return result;
 }
 
 } // namespace modMain

@@ -87,6 +87,7 @@ void LoadYearTable(const std::string& path)
     YearNumber.fill(0);
     BaseYear.fill(0);
     PeriodList.fill(std::string());
+    CountAlignment.reset();
 
     const platform::InputFile file = platform::OpenInput(path, "le fichier " + InQuotes(path));
     auto bytes = platform::ReadAll(file, kMaxYearTableBytes);
@@ -108,6 +109,7 @@ void LoadYearTable(const std::string& path)
         BaseYear[row] = numberField(path, line, field, kBaseYearAt, kBaseYearSize, "l'année de base");
         PeriodList[row] = Cp1252ToUtf8(field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string());
     }
+    CountAlignment = FindCountAlignment();
 }
 
 std::string EncodePeriodEntry(int firstDay, int firstMonth, int lastDay, int lastMonth, int code)

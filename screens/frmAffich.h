@@ -1,9 +1,12 @@
 // frmAffich, the horoscope display: the report beside the picture of the
-// period's sign. OK (or the control box) goes back to a fresh menu.
+// period's sign, under a summary of the date read and its three signs (the
+// day's own, its trecena's and its year's), with the drawing of the day's
+// sign below. OK (or the control box) goes back to a fresh menu.
 #pragma once
 
 #include "controls.h"
 #include "form.h"
+#include "modMain.h"
 
 namespace screens {
 
@@ -11,11 +14,22 @@ class FrmAffich : public toolkit::Form {
 public:
     FrmAffich();
 
+    // Shows a reading: the summary, the report, the trecena's picture and the
+    // day's, each replacing what an earlier reading put there. A picture that
+    // cannot be read keeps the default one; without a day, its picture and
+    // caption are hidden.
+    void showReading(const modMain::Horoscope& horoscope);
+
     toolkit::CommandButton* Command1; // OK
     toolkit::TextBox* Text1;          // the report
     toolkit::Image* Image2;           // picture of the period's sign
     toolkit::Label* Label1;           // credit line
     toolkit::Image* Image1;           // side banner
+    toolkit::Label* Label2;           // the date read and the day's sign
+    toolkit::Label* Label3;           // the trecena and the year
+    toolkit::Label* Label4;           // caption of the period's picture
+    toolkit::Image* Image3;           // picture of the day's sign
+    toolkit::Label* Label5;           // caption of the day's picture
 
 protected:
     void formLoad() override;

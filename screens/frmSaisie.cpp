@@ -144,8 +144,7 @@ void FrmSaisie::combo3Click()
         return;
     }
     // A missing picture keeps the default one; the report shows all the same.
-    navigation::showHoroscope(QString::fromStdString(horoscope.report),
-                              toolkit::loadPicture(QString::fromStdString(horoscope.picture)));
+    navigation::showHoroscope(horoscope);
 }
 
 } // namespace screens

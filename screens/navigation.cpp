@@ -20,11 +20,9 @@ void leaveMenuForEntry()
     frmSaisie.load();
 }
 
-void showHoroscope(const QString& report, const QPixmap& picture)
+void showHoroscope(const modMain::Horoscope& horoscope)
 {
-    frmAffich->Text1->setText(report);
-    if (!picture.isNull())
-        frmAffich->Image2->setPicture(picture);
+    frmAffich->showReading(horoscope);
     frmAffich->show();
     frmSaisie->setVisible(false);
 }

@@ -8,7 +8,8 @@
 // program ends; "Fin" on the menu unloads every form and ends the program.
 #pragma once
 
-#include <QPixmap>
+#include "modMain.h"
+
 #include <QString>
 
 namespace screens::navigation {
@@ -20,9 +21,9 @@ void showText(const QString& text);
 // The menu's "Horoscope": unloads frmIntro and loads frmSaisie.
 void leaveMenuForEntry();
 
-// A reading done: fills frmAffich (loading it) with the report and, unless it
-// is null, the picture, shows it, and hides frmSaisie, which stays loaded.
-void showHoroscope(const QString& report, const QPixmap& picture);
+// A reading done: fills frmAffich (loading it) with the reading, its summary
+// and its pictures, shows it, and hides frmSaisie, which stays loaded.
+void showHoroscope(const modMain::Horoscope& horoscope);
 
 // OK on the display, or Escape on the entry form: unloads frmSaisie and
 // frmAffich, loads a fresh frmIntro.

@@ -59,11 +59,18 @@ std::string sectionName(int code)
     case 32: return "32 (année Tecpatl)";
     case 33: return "33 (année Acatl)";
     case 40: return "40 (aide)";
-    default: return twoDigits(code);
+    default:
+        if (code > modMain::kDaySectionBase && code <= modMain::kDaySectionBase + modMain::kSigns)
+            return twoDigits(code) + " (jour " + modMain::SignNahuatl(code - modMain::kDaySectionBase) + ")";
+        return twoDigits(code);
     }
 }
 
-bool reservedCode(int code) { return code == 0 || code == 40 || (code >= 30 && code <= 33); }
+bool reservedCode(int code)
+{
+    return code == 0 || code == 40 || (code >= 30 && code <= 33) ||
+           (code > modMain::kDaySectionBase && code <= modMain::kDaySectionBase + modMain::kSigns);
+}
 
 // Period codes used by the table, each with the first row that uses it.
 using CodeUse = std::map<int, int>;
@@ -357,6 +364,16 @@ DataCheck CheckData(const fs::path& folder)
     const std::set<double> keys = checkBook(check, folder);
     for (int code : {0, 40, 30, 31, 32, 33})
         if (!keys.contains(code))
+            check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) + " absente.");
+    // The day signs come as a set: one fault for a book that has none of them.
+    std::vector<int> missingDays;
+    for (int code = modMain::kDaySectionBase + 1; code <= modMain::kDaySectionBase + modMain::kSigns; ++code)
+        if (!keys.contains(code))
+            missingDays.push_back(code);
+    if (missingDays.size() == static_cast<std::size_t>(modMain::kSigns))
+        check.faults.push_back(std::string(kBook) + " : aucune des sections des vingt signes du jour (51 à 70).");
+    else
+        for (int code : missingDays)
             check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) + " absente.");
     for (const auto& [code, row] : codes) {
         const std::string use = "code de période " + twoDigits(code) + ", " + rowPlace(row);

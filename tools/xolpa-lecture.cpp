@@ -2,8 +2,8 @@
 // the data and for scripts. From its build it works in the current folder,
 // which holds tabas.dat and Xolpa.dir; installed, it finds its data beside
 // itself (workfolder.h). It prints the report (UTF-8, LF line ends; control
-// characters escaped on a terminal) or, with --image, the name of the
-// period's picture.
+// characters escaped on a terminal), or, with --image, the name of the
+// period's picture, or, with --tonalli, the three signs of the date.
 #include "modMain.h"
 #include "textutil.h"
 #include "workfolder.h"
@@ -24,7 +24,7 @@
 namespace {
 
 // What the call asks for.
-enum class Action { Report, Image, Help, Version };
+enum class Action { Report, Image, Tonalli, Help, Version };
 
 // The options, as --help lists them. An option that chooses what the tool
 // prints is a row here and a branch where main() prints; at most one such
@@ -38,11 +38,27 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {nullptr, "--image", Action::Image, "écrit le nom de l'image du signe de la treizaine au lieu du rapport"},
+    {nullptr, "--tonalli", Action::Tonalli,
+     "écrit au lieu du rapport trois lignes : le jour, la treizaine et l'année, chacun par\n"
+     "                    son nombre, son nom nahuatl et son nom français"},
     {"-h", "--help", Action::Help, "affiche cette aide et s'arrête"},
     {nullptr, "--version", Action::Version, "affiche la version et s'arrête"},
 };
 
 constexpr const char* kSynopsis = "Usage : xolpa-lecture [OPTION] JOUR MOIS ANNEE\n";
+
+// The three lines of --tonalli: "jour 4 Ocelotl (Jaguar)", then the trecena by
+// its first day, then the year by its number and bearer.
+std::string tonalliLines(const modMain::Tonalli& tonalli)
+{
+    const auto line = [](const char* what, int number, int sign) {
+        return std::string(what) + " " + std::to_string(number) + " " + modMain::SignNahuatl(sign) + " (" +
+               modMain::SignFrench(sign) + ")\n";
+    };
+    return line("jour", tonalli.day->number, tonalli.day->sign) +
+           line("treizaine", tonalli.trecena->number, tonalli.trecena->sign) +
+           line("année", tonalli.yearNumber, tonalli.yearBearer);
+}
 
 std::string optionsHelp()
 {
@@ -198,11 +214,17 @@ int main(int argc, char** argv)
                     2);
 
     const bool image = action == Action::Image;
+    const bool tonalli = action == Action::Tonalli;
     try {
         modMain::Horoscope result;
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] { result = modMain::ReadHoroscope(*day, *month, values[2]); });
-        const std::string out = forStandardOutput(image ? result.picture + "\n" : result.report);
+        if (tonalli && (!result.tonalli.day || !result.tonalli.trecena || !result.tonalli.yearBearer))
+            return fail("la table des années ne suit pas le compte de 260 jours : le jour de cette date n'est pas "
+                        "connu.");
+        const std::string out = forStandardOutput(image     ? result.picture + "\n"
+                                                  : tonalli ? tonalliLines(result.tonalli)
+                                                            : result.report);
         std::fwrite(out.data(), 1, out.size(), stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail(std::string("impossible d'écrire ") + (image ? "le nom de l'image" : "le rapport") +

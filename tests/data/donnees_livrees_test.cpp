@@ -56,6 +56,16 @@ std::string withLf(std::string text)
     return text;
 }
 
+// The day itself in the same count: its number 1 to 13 and its sign 1 to 20.
+modMain::CountDay dayOf(int day, int month, int year)
+{
+    using namespace std::chrono;
+    const long days = sys_days(std::chrono::year{year} / month / 1).time_since_epoch().count() + day - 1;
+    const long anchor = sys_days(std::chrono::year{1521} / 8 / 23).time_since_epoch().count();
+    const long place = ((days - anchor + 104) % 260 + 260) % 260;
+    return {static_cast<int>(place % 13) + 1, static_cast<int>(place % 20) + 1};
+}
+
 bool realDate(int day, int month, int year)
 {
     return std::chrono::year_month_day(std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)).ok();
@@ -69,6 +79,7 @@ protected:
     {
         copyStagedData(m_dir.path());
         modMain::Main(nullptr);
+        m_daySigns = modMain::TextBook(modMain::BookName).hasSection("51");
     }
 
     // A section as the reading writes it, with the report's last line end.
@@ -102,12 +113,22 @@ protected:
             return date + " : treizaine " + result.periodCode + " au lieu de " + trecenaOf(day, month, year);
         if (!fs::is_regular_file(result.picture))
             return date + " : image " + result.picture + " absente";
+        const modMain::CountDay expectedDay = dayOf(day, month, year);
+        if (!result.tonalli.day || *result.tonalli.day != expectedDay)
+            return date + " : jour " + (result.tonalli.day ? modMain::CountDayTitle(*result.tonalli.day) : "absent") +
+                   " au lieu de " + modMain::CountDayTitle(expectedDay);
+        std::string dayPart;
+        if (m_daySigns) {
+            if (result.dayCode != std::to_string(50 + expectedDay.sign) || !fs::is_regular_file(result.dayPicture))
+                return date + " : section du jour " + result.dayCode + ", image " + result.dayPicture;
+            dayPart = "\r\n" + modMain::DayHeading(expectedDay) + "\r\n\r\n" + sectionText(result.dayCode);
+        }
         const std::string& yearText = sectionText(result.yearCode);
         const std::string& periodText = sectionText(result.periodCode);
         if (yearText.size() < 200 || periodText.size() < 200)
             return date + " : texte d'année ou de période trop court";
         const std::string expected =
-            yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(year)) + "\r\n\r\n" + periodText;
+            yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(year)) + "\r\n\r\n" + periodText + dayPart;
         if (report != expected)
             return date + " : rapport inattendu :\n" + report;
         return {};
@@ -115,6 +136,7 @@ protected:
 
     WorkFolder m_dir;
     std::map<std::string, std::string> m_sections;
+    bool m_daySigns = false; // the book has the day signs' sections
 };
 
 // Stops a sweep after a few faults rather than listing thousands.
@@ -173,15 +195,29 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         const char* yearCode;
         const char* bearer;
         const char* picture;
+        const char* tonalli; // the lines of --tonalli
     };
     const Case cases[] = {
-        {11, 3, 2020, "32", "Tecpatl", "i16.jpg"},  // 1 Cozcacuauhtli fell on 10 March 2020
-        {13, 11, 2024, "32", "Tecpatl", "i07.jpg"}, // trecena 1 Quiahuitl
-        {4, 3, 1957, "31", "Calli", "i05.jpg"},     // trecena 1 Acatl
-        {31, 2, 1957, "31", "Calli", "i05.jpg"},    // 31 February is 3 March
-        {1, 1, 1900, "32", "Tecpatl", "i19.jpg"},   // trecena 1 Cuauhtli
-        {31, 12, 1999, "33", "Acatl", "i08.jpg"},   // 1999 is 13 Acatl; trecena 1 Malinalli
-        {29, 2, 1960, "32", "Tecpatl", "i09.jpg"},  // trecena 1 Coatl
+        // 1 Cozcacuauhtli fell on 10 March 2020
+        {11, 3, 2020, "32", "Tecpatl", "i16.jpg",
+         "jour 2 Ollin (Mouvement)\ntreizaine 1 Cozcacuauhtli (Vautour)\nannée 8 Tecpatl (Silex)\n"},
+        {13, 11, 2024, "32", "Tecpatl", "i07.jpg",
+         "jour 7 Coatl (Serpent)\ntreizaine 1 Quiahuitl (Pluie)\nannée 12 Tecpatl (Silex)\n"},
+        {4, 3, 1957, "31", "Calli", "i05.jpg",
+         "jour 7 Quiahuitl (Pluie)\ntreizaine 1 Acatl (Roseau)\nannée 10 Calli (Maison)\n"},
+        // 31 February is 3 March, the day before
+        {31, 2, 1957, "31", "Calli", "i05.jpg",
+         "jour 6 Tecpatl (Silex)\ntreizaine 1 Acatl (Roseau)\nannée 10 Calli (Maison)\n"},
+        {1, 1, 1900, "32", "Tecpatl", "i19.jpg",
+         "jour 4 Tecpatl (Silex)\ntreizaine 1 Cuauhtli (Aigle)\nannée 5 Tecpatl (Silex)\n"},
+        // 1999 is 13 Acatl
+        {31, 12, 1999, "33", "Acatl", "i08.jpg",
+         "jour 10 Cipactli (Crocodile)\ntreizaine 1 Malinalli (Herbe)\nannée 13 Acatl (Roseau)\n"},
+        {29, 2, 1960, "32", "Tecpatl", "i09.jpg",
+         "jour 7 Ozomahtli (Singe)\ntreizaine 1 Coatl (Serpent)\nannée 13 Tecpatl (Silex)\n"},
+        // 1975 is 2 Acatl, the year of a New Fire
+        {5, 3, 1975, "33", "Acatl", "i11.jpg",
+         "jour 4 Ocelotl (Jaguar)\ntreizaine 1 Ozomahtli (Singe)\nannée 2 Acatl (Roseau)\n"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> date = {std::to_string(c.day), std::to_string(c.month), std::to_string(c.year)};
@@ -194,6 +230,12 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         EXPECT_EQ(image.out, std::string(c.picture) + "\n");
         EXPECT_EQ(image.err, "");
 
+        std::vector<std::string> tonalliArgs = {"--tonalli"};
+        tonalliArgs.insert(tonalliArgs.end(), date.begin(), date.end());
+        const auto tonalli = runProcess(XOLPA_LECTURE, tonalliArgs, m_dir.path());
+        EXPECT_EQ(tonalli.status, 0) << tonalli.err;
+        EXPECT_EQ(tonalli.out, c.tonalli);
+
         const auto report = runProcess(XOLPA_LECTURE, date, m_dir.path());
         EXPECT_EQ(report.status, 0) << report.err;
         EXPECT_EQ(report.err, "");
@@ -202,8 +244,10 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         EXPECT_TRUE(report.out.starts_with(firstLine + "\n")) << report.out.substr(0, 200);
         EXPECT_NE(firstLine.find(c.bearer), std::string::npos) << firstLine;
         const std::string periodCode = std::string(c.picture).substr(1, 2);
-        EXPECT_EQ(report.out, withLf(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
-                                     "\r\n\r\n" + sectionText(periodCode)));
+        EXPECT_TRUE(
+            report.out.starts_with(withLf(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
+                                          "\r\n\r\n" + sectionText(periodCode))))
+            << report.out;
         EXPECT_FALSE(fs::exists("texte.txt"));
     }
 }
@@ -226,6 +270,7 @@ TEST_F(DonneesLivrees, XolpaLectureRefuseLesEntreesInvalides)
         {"5", "3", "1975", "1"},
         {"--image", "5", "3"},
         {"--image"},
+        {"--tonalli", "5", "3"},
     };
     for (const auto& args : refused) {
         std::string shown;
@@ -254,7 +299,7 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
     for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
         codes.insert(twoDigits(
             static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
-    ASSERT_EQ(codes.size(), 26u);
+    ASSERT_EQ(codes.size(), 46u);
 
     std::map<std::string, std::string> firstSeen; // sentence -> section
     int sentences = 0;

@@ -108,6 +108,7 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kCyan(0x00, 0xFF, 0xFF);
+const QColor kDarkRed(0x8B, 0x1A, 0x10);
 
 } // namespace
 
@@ -179,6 +180,15 @@ private slots:
         row("frmAffich", "Label1") << "XOLPA — conçu et écrit par l'équipe XOLPA" << QRect(126, 375, 331, 13) << kNone
                                    << kRed << 11 << false << true << true;
         row("frmAffich", "Image1") << "" << QRect(0, 0, 98, 296) << kNone << kNone << 0 << false << true << true;
+        // The summary above the report and, in the right-hand column, the
+        // captions and the day's picture (shown once a reading has a day).
+        row("frmAffich", "Label2") << "" << QRect(114, 3, 385, 17) << kNone << kDarkRed << 13 << true << true << true;
+        row("frmAffich", "Label3") << "" << QRect(114, 21, 385, 15) << kNone << kDarkRed << 11 << false << true << true;
+        row("frmAffich", "Label4") << "Signe de la treizaine" << QRect(513, 181, 129, 14) << kNone << kDarkRed << 11
+                                   << false << true << true;
+        row("frmAffich", "Image3") << "" << QRect(544, 302, 67, 94) << kNone << kNone << 0 << false << false << true;
+        row("frmAffich", "Label5") << "Signe du jour" << QRect(513, 287, 129, 14) << kNone << kDarkRed << 11 << false
+                                   << false << true;
     }
     void controls()
     {
