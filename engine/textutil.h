@@ -43,6 +43,12 @@ bool ValidUtf8(std::string_view text);
 // characters, whatever the text held.
 std::string InQuotes(std::string_view text);
 
+// The text made safe to print on a terminal, where control characters would
+// act (move the cursor, change colours, ring): tab and line feed are kept, and
+// every other control character (C0, DEL, C1) and every byte that is not
+// UTF-8 is written out as \xNN, as InQuotes writes them.
+std::string WithControlsEscaped(std::string_view text);
+
 // The text without the blanks (code 32 only) at either end.
 std::string_view TrimBlanks(std::string_view text);
 

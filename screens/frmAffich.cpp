@@ -109,6 +109,12 @@ void FrmAffich::formLoad() { show(); }
 
 void FrmAffich::controlBoxClose() { command1Click(); }
 
+bool FrmAffich::escapeKey()
+{
+    command1Click();
+    return true;
+}
+
 void FrmAffich::command1Click() { navigation::backToMenu(); }
 
 } // namespace screens

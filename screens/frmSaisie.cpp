@@ -3,6 +3,8 @@
 #include "modMain.h"
 #include "program.h"
 
+#include <QLineEdit>
+
 namespace screens {
 
 namespace {
@@ -65,7 +67,10 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     Label4->setBuddy(Combo3);
     Combo1->setAccessibleName(QStringLiteral("Jour"));
     Combo2->setAccessibleName(QStringLiteral("Mois"));
-    Combo3->setAccessibleName(QStringLiteral("An"));
+    // The year is typed in the box's own text field, which screen readers
+    // announce on its own: it carries the name too.
+    Combo3->setAccessibleName(QStringLiteral("Année"));
+    Combo3->lineEdit()->setAccessibleName(QStringLiteral("Année"));
 
     Label7 = label("Label7", QStringLiteral("Il manque une information."), Qt::AlignHCenter,
                    toolkit::formFont(11.25, true), kBlack);
@@ -92,6 +97,12 @@ toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::A
 }
 
 void FrmSaisie::formLoad() { show(); }
+
+bool FrmSaisie::escapeKey()
+{
+    navigation::backToMenu();
+    return true;
+}
 
 void FrmSaisie::combo1Click()
 {

@@ -25,7 +25,8 @@ void leaveMenuForEntry();
 // and its pictures, shows it, and hides frmSaisie, which stays loaded.
 void showHoroscope(const modMain::Horoscope& horoscope);
 
-// OK on the display: unloads frmSaisie and frmAffich, loads a fresh frmIntro.
+// OK on the display, or Escape on the entry form: unloads frmSaisie and
+// frmAffich, loads a fresh frmIntro.
 void backToMenu();
 
 // The end of "Fin": unloads frmAffich, frmAide, frmIntro and frmSaisie, in

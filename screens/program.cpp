@@ -5,10 +5,14 @@
 #include "toolkit.h"
 #include "workfolder.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace screens {
 
 int run(const std::function<void()>& eventLoop)
 {
+    QApplication::setWindowIcon(QIcon(kProgramIcon));
     try {
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config clang-format
-    qt6-base-dev qt6-svg-dev libqt6svg6
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-linuxlibertine fonts-dejavu-core

@@ -48,6 +48,14 @@ std::string trecenaOf(int day, int month, int year)
     return twoDigits(static_cast<int>(place / 13) + 1);
 }
 
+// A report as xolpa-lecture prints it: LF line ends.
+std::string withLf(std::string text)
+{
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
 // The day itself in the same count: its number 1 to 13 and its sign 1 to 20.
 modMain::CountDay dayOf(int day, int month, int year)
 {
@@ -233,11 +241,12 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         EXPECT_EQ(report.err, "");
         const std::string& yearText = sectionText(c.yearCode);
         const std::string firstLine = yearText.substr(0, yearText.find("\r\n"));
-        EXPECT_TRUE(report.out.starts_with(firstLine + "\r\n")) << report.out.substr(0, 200);
+        EXPECT_TRUE(report.out.starts_with(firstLine + "\n")) << report.out.substr(0, 200);
         EXPECT_NE(firstLine.find(c.bearer), std::string::npos) << firstLine;
         const std::string periodCode = std::string(c.picture).substr(1, 2);
-        EXPECT_TRUE(report.out.starts_with(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
-                                           "\r\n\r\n" + sectionText(periodCode)))
+        EXPECT_TRUE(
+            report.out.starts_with(withLf(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
+                                          "\r\n\r\n" + sectionText(periodCode))))
             << report.out;
         EXPECT_FALSE(fs::exists("texte.txt"));
     }

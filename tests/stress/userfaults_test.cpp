@@ -83,8 +83,8 @@ protected:
         writeFile("Xolpa.dir", bookBytes(kBook));
         clean = lecture({"5", "3", "1955"});
         ASSERT_EQ(clean.status, 0) << clean.err;
-        ASSERT_EQ(clean.out.substr(0, 9), "An 32 \r\nL");
-        ASSERT_TRUE(clean.out.ends_with("\r\n\r\nPériode \r\ncinquante \r\n"));
+        ASSERT_EQ(clean.out.substr(0, 8), "An 32 \nL");
+        ASSERT_TRUE(clean.out.ends_with("\n\nPériode \ncinquante \n"));
     }
 
     // The data files (those that are files) as the case made them, and no report file.
