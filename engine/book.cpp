@@ -3,6 +3,7 @@
 #include "textutil.h"
 
 #include <cmath>
+#include <memory>
 
 namespace modMain {
 
@@ -56,7 +57,7 @@ public:
         if (recordNo < m_first || recordNo >= m_first + m_held)
             throw EngineError(ErrorKind::FileUnreadable, "Impossible de lire l'enregistrement " +
                                                              std::to_string(recordNo) + " de " + m_file.subject + ".");
-        return DecodeRecord(std::string_view(m_bytes.data() + (recordNo - m_first) * kRecordSize, kRecordSize));
+        return DecodeRecord(std::string_view(m_bytes.get() + (recordNo - m_first) * kRecordSize, kRecordSize));
     }
 
 private:
@@ -66,14 +67,20 @@ private:
     // Holds the records from first on, as many as the file gives of count.
     void fill(std::uint64_t first, std::uint64_t count)
     {
-        m_bytes.resize(static_cast<std::size_t>(count * kRecordSize));
+        // Read over, never cleared first: a whole book costs one copy, not two.
+        const auto size = static_cast<std::size_t>(count * kRecordSize);
+        if (size > m_capacity) {
+            m_bytes = std::make_unique_for_overwrite<char[]>(size);
+            m_capacity = size;
+        }
         m_first = first;
-        m_held = platform::ReadAt(m_file, m_bytes.data(), m_bytes.size(), (first - 1) * kRecordSize) / kRecordSize;
+        m_held = platform::ReadAt(m_file, m_bytes.get(), size, (first - 1) * kRecordSize) / kRecordSize;
     }
 
     platform::InputFile m_file;
     std::uint64_t m_count;
-    std::string m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_capacity = 0;
     std::uint64_t m_first = 0;
     std::uint64_t m_held = 0;
     std::uint64_t m_last = 0;
@@ -187,7 +194,7 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
             damaged(bookLabel, recordNo,
                     "ligne numérotée " + numberText(record.LineNo) + " au lieu de " + std::to_string(lineNo));
     }
-    ReportWrite(Cp1252ToUtf8(text));
+    ReportWriteBytes(text);
 }
 
 TextBook::TextBook(const std::string& bookName) : m_path(std::string(TrimBlanks(bookName)) + ".dir")

@@ -97,6 +97,9 @@ void OpenReport(const std::string& path);
 void ReportWrite(std::string_view text);
 void ReportLineEnd();
 void ReportWriteLine(std::string_view text);
+// Writes Windows-1252 bytes as they stand (the book's own text, which needs no
+// conversion on its way to the file).
+void ReportWriteBytes(std::string_view bytes);
 
 // Reads the open report file back into ReportText (each line followed by
 // CR LF, as UTF-8), deletes it and closes it. On failure ReportText is empty,

@@ -22,6 +22,8 @@ void ReportWrite(std::string_view text)
     ReportFile.Write(*bytes);
 }
 
+void ReportWriteBytes(std::string_view bytes) { ReportFile.Write(bytes); }
+
 void ReportLineEnd() { ReportFile.Write("\r\n"); }
 
 void ReportWriteLine(std::string_view text)
