@@ -93,6 +93,17 @@ toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::A
 
 void FrmSaisie::formLoad() { show(); }
 
+void FrmSaisie::chooseDayAndMonth(int day, int month)
+{
+    if (day < 1 || day > Combo1->count() || month < 1 || month > Combo2->count())
+        return;
+    Combo1->setCurrentIndex(day - 1);
+    combo1Click();
+    Combo2->setCurrentIndex(month - 1);
+    combo2Click();
+    Combo3->setFocus();
+}
+
 void FrmSaisie::combo1Click()
 {
     BirthDay = Combo1->listIndex() + 1;

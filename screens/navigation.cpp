@@ -34,6 +34,16 @@ void backToMenu()
     frmIntro.load();
 }
 
+void anotherDate()
+{
+    const int day = frmSaisie.isLoaded() ? frmSaisie->BirthDay : 0;
+    const int month = frmSaisie.isLoaded() ? frmSaisie->BirthMonth : 0;
+    frmAffich.unload();
+    frmSaisie.unload();
+    frmSaisie->chooseDayAndMonth(day, month);
+    frmSaisie->activateWindow();
+}
+
 void unloadAllAndEnd()
 {
     frmAffich.unload();

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -247,11 +248,32 @@ void TextBox::setText(const QString& text)
     setPlainText(plain);
 }
 
+namespace {
+
+// The text of a document or of a selection in it, lines ended by LF, with its
+// no-break spaces (Qt's plain text turns them into spaces).
+QString withNoBreakSpaces(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
 QString TextBox::text() const
 {
-    QString text = toPlainText();
+    QString text = withNoBreakSpaces(document()->toRawText());
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
+}
+
+QMimeData* TextBox::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(withNoBreakSpaces(textCursor().selectedText()));
+    return data;
 }
 
 void TextBox::setColors(const QColor& back, const QColor& fore)

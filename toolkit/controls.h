@@ -87,7 +87,9 @@ protected:
 // A multi-line text box with a vertical scroll bar and no border; long lines
 // wrap at its width and CR LF starts a new line. The user may scroll, select
 // and edit; Tab moves on to the next control. Its colours, and its form's,
-// are those of the text: the scroll bar keeps the application's.
+// are those of the text: the scroll bar keeps the application's. Its text,
+// and what Copy (Ctrl+C, the context menu) puts on the clipboard, keep their
+// no-break spaces.
 class TextBox : public QPlainTextEdit {
 public:
     TextBox(QWidget* form, const char* name);
@@ -95,6 +97,10 @@ public:
     // The text with CR LF line ends.
     QString text() const;
     void setColors(const QColor& back, const QColor& fore);
+
+protected:
+    // The selection as plain text, LF line ends.
+    QMimeData* createMimeDataFromSelection() const override;
 };
 
 // An image: a picture at its natural size from the top-left corner, or

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -177,6 +178,42 @@ private slots:
         });
         QCOMPARE(toolkit::msgBox("Texte", toolkit::kOkOnly, "Titre"), toolkit::kAnswerOk);
         QCOMPARE(seen, QStringList({"Texte", "0", "Titre"}));
+    }
+
+    // The question « Oui » / « Non »: the real box, answered from the
+    // keyboard; Return and Escape keep the safe answer, « Non ».
+    void yesNoQuestion_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << toolkit::kAnswerNo;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << toolkit::kAnswerNo;
+        QTest::newRow("O") << int(Qt::Key_O) << 0 << toolkit::kAnswerYes; // the buttons' mnemonics
+        QTest::newRow("N") << int(Qt::Key_N) << 0 << toolkit::kAnswerNo;
+    }
+    void yesNoQuestion()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, answer);
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                buttons << button->text();
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        });
+        QTimer giveUp; // a key that does nothing must not leave the box open
+        giveUp.callOnTimeout(this, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        giveUp.start(5000);
+        QCOMPARE(toolkit::msgBox("Remplacer ?", toolkit::kYesNo + toolkit::kQuestion, "XOLPA"), answer);
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&Non", "&Oui"}));
     }
 
     // Choosing an item raises click and never change, with the mouse or the
