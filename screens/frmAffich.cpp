@@ -15,13 +15,13 @@ constexpr toolkit::TwipSize kSize{9615, 5970};
 // picture the right-hand column under the period's picture, which keeps its
 // place. The day's picture has the same proportions as the period's. The
 // commands that keep the reading or read another date stand in the column
-// between the period's caption and OK.
+// between the period's caption and OK, centred on OK.
 constexpr toolkit::Placement kLayout[] = {
     {"Command1", {8190, 3960, 600, 285}},  {"Text1", {1710, 585, 5775, 4830}},    {"Image2", {7695, 0, 1935, 2700}},
     {"Label1", {1890, 5625, 4965, 195}},   {"Image1", {0, 0, 1470, 4440}},        {"Label2", {1710, 45, 5775, 255}},
     {"Label3", {1710, 315, 5775, 225}},    {"Label4", {7695, 2715, 1935, 210}},   {"Image3", {8160, 4530, 1010, 1410}},
-    {"Label5", {7695, 4305, 1935, 210}},   {"Command2", {7920, 2985, 1470, 285}}, {"Command3", {7920, 3315, 1470, 285}},
-    {"Command4", {7920, 3645, 1470, 285}},
+    {"Label5", {7695, 4305, 1935, 210}},   {"Command2", {7755, 2985, 1470, 285}}, {"Command3", {7755, 3315, 1470, 285}},
+    {"Command4", {7755, 3645, 1470, 285}},
 };
 
 constexpr QRgb kRed = 0xFF0000;

@@ -3,6 +3,8 @@
 #include "modMain.h"
 #include "program.h"
 
+#include <QTimer>
+
 namespace screens {
 
 namespace {
@@ -91,7 +93,13 @@ toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::A
     return label;
 }
 
-void FrmSaisie::formLoad() { show(); }
+void FrmSaisie::formLoad()
+{
+    show();
+    // While the user chooses the date, the display that will show its reading
+    // is made, once this form is on screen.
+    QTimer::singleShot(0, this, [] { navigation::prepareDisplay(); });
+}
 
 void FrmSaisie::chooseDayAndMonth(int day, int month)
 {

@@ -27,6 +27,8 @@ void showHoroscope(const modMain::Horoscope& horoscope)
     frmSaisie->setVisible(false);
 }
 
+void prepareDisplay() { frmAffich.prepare(); }
+
 void backToMenu()
 {
     frmSaisie.unload();

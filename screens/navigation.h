@@ -26,6 +26,11 @@ void leaveMenuForEntry();
 // and its pictures, shows it, and hides frmSaisie, which stays loaded.
 void showHoroscope(const modMain::Horoscope& horoscope);
 
+// Makes the next frmAffich ahead (FormRef::prepare), so that a reading is
+// shown without waiting for the form to be made; the display is still a new
+// one for every reading.
+void prepareDisplay();
+
 // OK on the display: unloads frmSaisie and frmAffich, loads a fresh frmIntro.
 void backToMenu();
 

@@ -104,12 +104,17 @@ protected:
 };
 
 // An image: a picture at its natural size from the top-left corner, or
-// stretched to the image's size.
+// stretched to the image's size. A stretched picture is scaled smoothly to
+// the pixels the image covers on its screen, once for every image of that size
+// that shows the same picture, and kept in the pixmap cache.
 class Image : public QLabel {
 public:
     Image(QWidget* form, const char* name, bool stretch);
     void setPicture(const QPixmap& picture);
     QPixmap picture() const { return pixmap(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace toolkit

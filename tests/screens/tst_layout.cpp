@@ -188,11 +188,11 @@ private slots:
                                    << false << true;
         // The commands that keep the reading or read another, between the
         // period's caption and OK.
-        row("frmAffich", "Command2") << "&Imprimer…" << QRect(528, 199, 98, 19) << kNone << kNone << 13 << true << true
+        row("frmAffich", "Command2") << "&Imprimer…" << QRect(517, 199, 98, 19) << kNone << kNone << 13 << true << true
                                      << true;
-        row("frmAffich", "Command3") << "&Enregistrer…" << QRect(528, 221, 98, 19) << kNone << kNone << 13 << true
+        row("frmAffich", "Command3") << "&Enregistrer…" << QRect(517, 221, 98, 19) << kNone << kNone << 13 << true
                                      << true << true;
-        row("frmAffich", "Command4") << "&Autre date" << QRect(528, 243, 98, 19) << kNone << kNone << 13 << true << true
+        row("frmAffich", "Command4") << "&Autre date" << QRect(517, 243, 98, 19) << kNone << kNone << 13 << true << true
                                      << true;
     }
     void controls()
