@@ -173,7 +173,8 @@ void print(const Reading& reading, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(pageTitle(reading));
+    // The job's name, and the file's that printing to a file proposes.
+    printer.setDocName(proposedFileName(reading.date));
     if (!toolkit::printDialog(printer, parent))
         return;
     document(reading)->print(&printer);

@@ -376,6 +376,10 @@ private slots:
         bool accept = false;
         toolkit::setPrintDialogHook([&](QPrinter& printer) {
             ++dialogs;
+            // What the dialog proposes: A4, and a job named as the file would be.
+            if (printer.pageLayout().pageSize().id() != QPageSize::A4 ||
+                printer.docName() != "horoscope-1975-03-05.pdf")
+                return false;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out.filePath("imprimante.pdf"));
             return accept;
