@@ -169,6 +169,7 @@ void keepReportSmall(benchmark::State& state, std::size_t i)
     if (i % 1024 != 0)
         return;
     state.PauseTiming();
+    AbandonReport("texte.txt");
     OpenReport("texte.txt");
     state.ResumeTiming();
 }

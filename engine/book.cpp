@@ -8,15 +8,40 @@ namespace modMain {
 
 namespace {
 
+// A section whose text passes this size, far beyond any real text, is damage:
+// the copy stops there, holding no more, and writes none of it.
+constexpr std::size_t kMaxSectionBytes = 1 << 20;
+
+// The end-of-file mark that old tools wrote after the last record.
+constexpr char kEndOfFileMark = '\x1A';
+
+[[noreturn]] void damaged(const std::string& label, std::uint64_t recordNo, const std::string& what)
+{
+    throw EngineError(ErrorKind::FileDamaged, "Le livre de textes " + InQuotes(label) + " est endommagé : " + what +
+                                                  " à l'enregistrement " + std::to_string(recordNo) + ".");
+}
+
 // The book on disk, for the time of one lookup. A book of the usual size is
 // read whole, in one call; a larger one a record at a time at each probe of
 // the search, and in blocks once the reads go forward, as the copy does.
 // (Reading costs fewer system calls than mapping the file: unmapping a file
-// whose pages were touched costs far more than the reads it saves.)
+// whose pages were touched costs far more than the reads it saves.) A book
+// whose length is not a whole number of records, but for a single
+// end-of-file mark after the last one, was cut: it is refused as it opens.
 class FileBookSource final : public BookSource {
 public:
     explicit FileBookSource(platform::InputFile file) : m_file(std::move(file)), m_count(m_file.size / kRecordSize)
     {
+        if (const auto rest = m_file.size % kRecordSize; rest != 0) {
+            char last = 0;
+            if (rest != 1 || platform::ReadAt(m_file, &last, 1, m_file.size - 1) != 1 || last != kEndOfFileMark)
+                throw EngineError(ErrorKind::FileDamaged,
+                                  "L" + m_file.subject.substr(1) +
+                                      " est endommagé : il s'arrête au milieu de "
+                                      "l'enregistrement " +
+                                      std::to_string(m_count + 1) + " (" + std::to_string(m_file.size) +
+                                      " octets, pas un multiple de " + std::to_string(kRecordSize) + ").");
+        }
         if (m_file.size <= kWholeBookBytes)
             fill(1, m_count);
     }
@@ -54,12 +79,6 @@ private:
     std::uint64_t m_last = 0;
 };
 
-[[noreturn]] void damaged(const std::string& label, std::uint64_t recordNo, const char* what)
-{
-    throw EngineError(ErrorKind::FileDamaged, "Le livre de textes " + InQuotes(label) + " est endommagé : " + what +
-                                                  " à l'enregistrement " + std::to_string(recordNo) + ".");
-}
-
 // A key as the section codes write it: two digits for whole keys below 100.
 std::string keyText(double key)
 {
@@ -69,6 +88,17 @@ std::string keyText(double key)
     while (text.ends_with('0'))
         text.pop_back();
     if (text.ends_with('.'))
+        text.pop_back();
+    return text;
+}
+
+// A line number as a person writes it.
+std::string numberText(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    std::string text = std::to_string(value);
+    while (text.ends_with('0'))
         text.pop_back();
     return text;
 }
@@ -138,8 +168,12 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
         damaged(bookLabel, static_cast<std::uint64_t>(first), "la section ne commence pas à la ligne 1");
     const auto count = source.recordCount();
     std::string text;
-    for (auto recordNo = static_cast<std::uint64_t>(first);;) {
+    for (auto recordNo = static_cast<std::uint64_t>(first), lineNo = std::uint64_t(1);;) {
         copyLine(text, record.Text);
+        if (text.size() > kMaxSectionBytes)
+            damaged(bookLabel, recordNo,
+                    "la section " + keyText(key) + " dépasse " + std::to_string(kMaxSectionBytes >> 20) +
+                        " Mio de texte");
         if (++recordNo > count)
             break;
         record = source.read(recordNo);
@@ -148,6 +182,10 @@ void WriteSectionFrom(BookSource& source, double key, const std::string& bookLab
             damaged(bookLabel, recordNo, "clé invalide");
         if (record.Key != key)
             break;
+        // Lines out of their order would give scrambled sentences.
+        if (double(record.LineNo) != double(++lineNo))
+            damaged(bookLabel, recordNo,
+                    "ligne numérotée " + numberText(record.LineNo) + " au lieu de " + std::to_string(lineNo));
     }
     ReportWrite(Cp1252ToUtf8(text));
 }

@@ -5,12 +5,14 @@
 //        4     4  LineNo  IEEE-754 single, little-endian: 1 for a section's first line
 //        8    79  Text    Windows-1252, padded with blanks on the right
 //
-// Records count from 1; a file holds length / 87 records, rounded down (a
-// truncated last record is not a record). Records are in ascending order of
-// Key, the lines of one section are contiguous and numbered 1, 2, 3 ... in file
-// order. In Text, a first character that is a blank starts a new paragraph; a
-// first character "µ" (byte 0xB5) starts a new paragraph after an empty line
-// and is not part of the text.
+// Records count from 1; a file holds length / 87 records. A length that is
+// not a whole number of records is a book cut short, and refused, but for a
+// single end-of-file mark (byte 0x1A) after the last record, as old tools
+// wrote. Records are in ascending order of Key, the lines of one section are
+// contiguous and numbered 1, 2, 3 ... in file order, and a section holds at
+// most 1 Mio of text. In Text, a first character that is a blank starts a new
+// paragraph; a first character "µ" (byte 0xB5) starts a new paragraph after
+// an empty line and is not part of the text.
 #pragma once
 
 #include <cstddef>

@@ -71,20 +71,26 @@ void Main(const std::function<void()>& openMenu);
 // base year (both strictly numeric), 7 onward the period list. Rows beyond
 // the records read stay 0, 0 and empty; blank lines at the very end are
 // ignored. Throws EngineError naming the file and line for a file that cannot
-// be read, a number that does not convert, or a fourteenth record.
-void LoadYearTable(const std::string& path);
+// be read, a number that does not convert, a fourteenth record, or a period
+// entry that cannot be one (yeartablelayout.h: a day, a month or an order
+// that does not exist, a code that is not two digits or names another
+// section of the book), with the entry's place in its row. The data checker,
+// which lists every fault in its own words, loads entries as they are (Keep).
+enum class PeriodEntries { Refuse, Keep };
+void LoadYearTable(const std::string& path, PeriodEntries entries = PeriodEntries::Refuse);
 
 // Fills Directions with E, N, O, S repeated, 13 letters.
 void BuildDirections();
 
 // ---- Report file
 
-// Creates or empties the report file at path and keeps it open, for this
-// program alone, until LoadReport or AbandonReport: another program reading in
-// the same folder waits its turn. Refuses (EngineError, kind ReportFile) what
-// stands at path and is not a plain file of this user with a single name (a
-// link of any kind, a folder, a pipe, another user's file), and leaves it as it
-// is; refuses a folder where the file could not be removed afterwards.
+// Creates the report file at path, a new file, and keeps it open until
+// LoadReport or AbandonReport, the folder locked for this reading alone:
+// another reading in the same folder waits its turn, ten seconds at most, and a
+// second text of this process there is refused at once. A leftover at path is
+// removed by name (never what a link or another name of the file leads to),
+// except a folder or the file the program's own output goes to, which are
+// refused and left as they are (EngineError, kind ReportFile).
 void OpenReport(const std::string& path);
 
 // Writers to the open report file; text is UTF-8, written as Windows-1252.
@@ -124,8 +130,11 @@ public:
 // followed by one blank; a line starting with a blank ends the current output
 // line first; one starting with "µ" ends it and adds an empty line. The last
 // paragraph is left open. The book is bookName (trimmed) + ".dir", opened
-// read-only; a book that does not exist, or a section it lacks, writes nothing.
-// A damaged book (unreadable, invalid key or line number) throws EngineError.
+// read-only and never created. Throws EngineError, and writes nothing, when
+// the book is missing (FileMissing) or lacks the section (SectionMissing), or
+// when it is damaged (FileDamaged, with the record): cut in the middle of a
+// record, a key or line number that cannot be, lines not numbered 1, 2, 3 ...
+// in their order, a section of more than 1 Mio of text.
 void WriteSection(const std::string& bookName, std::string_view code);
 
 // The same lookup and copy on any source; bookLabel names the book in errors.

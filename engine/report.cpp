@@ -9,7 +9,8 @@ platform::ReportFileHandle ReportFile;
 
 void OpenReport(const std::string& path)
 {
-    ReportFile.Abandon();
+    // Create refuses a second text in the folder of one still open: that one
+    // goes on. A text left open elsewhere is abandoned by the assignment.
     ReportFile = platform::ReportFileHandle::Create(path);
 }
 
@@ -68,6 +69,11 @@ std::string ComposeText(const std::function<void()>& writes)
 {
     try {
         OpenReport(ReportPath);
+    } catch (...) {
+        ReportText.clear(); // and a text already under way is left to go on
+        throw;
+    }
+    try {
         writes();
         LoadReport(ReportPath);
     } catch (...) {

@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 namespace modMain {
 
@@ -198,45 +196,48 @@ bool ValidUtf8(std::string_view text)
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return std::nullopt;
-    }
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
+namespace {
 
-std::string InQuotes(std::string_view text)
+// Appends text to out with its control characters, but for those kept, and
+// the bytes that are not UTF-8 written out as \xNN.
+void appendEscaped(std::string& out, std::string_view text, bool (*kept)(char32_t))
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const auto escape = [](std::string& out, unsigned value) {
+    const auto escape = [&out](unsigned value) {
         out += "\\x";
         out += kHex[(value >> 4) & 0xF];
         out += kHex[value & 0xF];
     };
-    std::string out = "« ";
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         const auto cp = decodeUtf8(text, pos);
         if (!cp) {
-            escape(out, static_cast<unsigned char>(text[start]));
+            escape(static_cast<unsigned char>(text[start]));
             pos = start + 1;
-        } else if (*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) {
-            escape(out, static_cast<unsigned>(*cp));
+        } else if ((*cp < 0x20 || (*cp >= 0x7F && *cp < 0xA0)) && !kept(*cp)) {
+            escape(static_cast<unsigned>(*cp));
         } else {
             out.append(text.data() + start, pos - start);
         }
     }
+}
+
+} // namespace
+
+std::string InQuotes(std::string_view text)
+{
+    std::string out = "« ";
+    appendEscaped(out, text, [](char32_t) { return false; });
     return out + " »";
+}
+
+std::string WithControlsEscaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text, [](char32_t cp) { return cp == U'\t' || cp == U'\n'; });
+    return out;
 }
 
 std::string_view TrimBlanks(std::string_view text)

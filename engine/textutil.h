@@ -37,15 +37,17 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::size_t* badO
 // code point above U+10FFFF).
 bool ValidUtf8(std::string_view text);
 
-// The whole contents of a file, or nothing when it cannot be opened or read
-// (a read error included, which the stream buffer would otherwise throw).
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 // The text between French quotation marks, « text », made safe to show in a
 // message: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
 // written out as \xNN, so the result is whole, valid UTF-8 without control
 // characters, whatever the text held.
 std::string InQuotes(std::string_view text);
+
+// The text made safe to print on a terminal, where control characters would
+// act (move the cursor, change colours, ring): tab and line feed are kept, and
+// every other control character (C0, DEL, C1) and every byte that is not
+// UTF-8 is written out as \xNN, as InQuotes writes them.
+std::string WithControlsEscaped(std::string_view text);
 
 // The text without the blanks (code 32 only) at either end.
 std::string_view TrimBlanks(std::string_view text);

@@ -27,9 +27,24 @@ std::optional<fs::path> InstalledDataFolder(const fs::path& exe)
     const fs::path bin = exe.parent_path();
     if (bin.filename() != "bin")
         return std::nullopt;
-    fs::path data = bin.parent_path() / "share" / kFolderName;
-    std::error_code ec;
-    if (!fs::is_regular_file(data / kYearTablePath, ec))
+    const fs::path data = bin.parent_path() / "share" / kFolderName;
+    // An installed data folder that cannot be read is said, never taken for
+    // a build tree: the program would then work in the current folder.
+    int error = 0;
+    const auto unreadable = [&] {
+        throw EngineError(ErrorKind::WorkFolder, "Le dossier des données de XOLPA " + InQuotes(data.string()) +
+                                                     " ne peut pas être lu : " + platform::CauseOf(error) +
+                                                     ". Vérifiez l'installation.");
+    };
+    const platform::PathKind folder = platform::KindOf(data.string(), &error);
+    if (folder == platform::PathKind::Unknown)
+        unreadable();
+    if (folder != platform::PathKind::Folder)
+        return std::nullopt;
+    const platform::PathKind table = platform::KindOf((data / kYearTablePath).string(), &error);
+    if (table == platform::PathKind::Unknown)
+        unreadable();
+    if (table != platform::PathKind::File)
         return std::nullopt;
     return data;
 }
@@ -55,25 +70,16 @@ void EnterWorkFolder(const fs::path& workFolder, const fs::path& dataFolder)
 {
     const std::string folderPath = workFolder.string();
     const platform::FileHandle folder = platform::OpenPrivateFolder(folderPath);
-    std::error_code ec;
-    const fs::path data = fs::absolute(dataFolder, ec);
-    fs::directory_iterator entry(data, ec);
-    for (; !ec && entry != fs::directory_iterator(); entry.increment(ec)) {
-        std::error_code kindError;
-        if (entry->is_regular_file(kindError))
-            platform::PlaceLink(folder, folderPath, entry->path().string(), entry->path().filename().string());
-    }
-    if (ec)
-        throw EngineError(ErrorKind::WorkFolder,
-                          "Impossible de lire le dossier des données " + InQuotes(data.string()) + ".");
+    const fs::path data = dataFolder.is_absolute() ? dataFolder : fs::path(platform::CurrentFolder()) / dataFolder;
+    for (const std::string& name : platform::RegularFilesIn(data.string()))
+        platform::PlaceLink(folder, folderPath, (data / name).string(), name);
     platform::EnterFolder(folder, folderPath);
 }
 
 void EnterInstalledWorkFolder()
 {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    const std::string exe = platform::RunningBinary();
+    if (exe.empty())
         return;
     if (const auto data = InstalledDataFolder(exe))
         EnterWorkFolder(UserWorkFolder(), *data);

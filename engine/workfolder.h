@@ -19,7 +19,9 @@ namespace modMain {
 
 // The data folder of an installed binary: <P>/share/xolpa when exe is
 // <P>/bin/NAME and that folder holds tabas.dat; nothing for any other layout
-// (a binary in the build tree).
+// (a binary in the build tree). Throws EngineError (kind WorkFolder) when that
+// folder or its tabas.dat cannot be examined (a folder without the right to
+// read it): an installed program must not fall back to the current folder.
 std::optional<std::filesystem::path> InstalledDataFolder(const std::filesystem::path& exe);
 
 // The user's private work folder, from the environment: $XDG_RUNTIME_DIR/xolpa
@@ -33,11 +35,12 @@ std::filesystem::path UserWorkFolder();
 // Makes workFolder the working directory, with a fresh symbolic link to each
 // regular file of dataFolder. workFolder is created private (0700) when it
 // does not exist; a link, a file or another user's folder in its place is
-// refused with EngineError and left as it is.
+// refused with EngineError and left as it is. From then on, messages about the
+// report file name it with workFolder.
 void EnterWorkFolder(const std::filesystem::path& workFolder, const std::filesystem::path& dataFolder);
 
 // What the program and xolpa-lecture call before Main: when the running
-// binary (/proc/self/exe) is installed, EnterWorkFolder(UserWorkFolder(), its
+// binary is installed, EnterWorkFolder(UserWorkFolder(), its
 // data folder); otherwise nothing, and the working directory stays where it is.
 void EnterInstalledWorkFolder();
 

@@ -80,9 +80,66 @@ float numberField(const std::string& path, int line, const std::string& field, s
     return static_cast<float>(*value);
 }
 
+// The value of two digits, or -1.
+int twoDigitValue(std::string_view field)
+{
+    if (field.size() != 2 || field[0] < '0' || field[0] > '9' || field[1] < '0' || field[1] > '9')
+        return -1;
+    return (field[0] - '0') * 10 + (field[1] - '0');
+}
+
+std::string quoted(std::string_view field) { return InQuotes(Cp1252ToUtf8(field)); }
+
+// Every whole entry of a row's period list; a trailing piece shorter than an
+// entry is not one.
+void checkPeriods(const std::string& path, int line, std::string_view list)
+{
+    for (std::size_t at = 0; at + kEntrySize <= list.size(); at += kEntrySize) {
+        const std::string_view entry = list.substr(at, kEntrySize);
+        if (const std::string fault = PeriodEntryFault(entry); !fault.empty())
+            throw EngineError(ErrorKind::FileDamaged, path + ", ligne " + std::to_string(line) + ", période " +
+                                                          std::to_string(at / kEntrySize + 1) + " " + quoted(entry) +
+                                                          " : " + fault + ".");
+    }
+}
+
 } // namespace
 
-void LoadYearTable(const std::string& path)
+std::string PeriodEntryFault(std::string_view text)
+{
+    const PeriodEntry entry = DecodePeriodEntry(text);
+    const struct {
+        std::string_view field;
+        int low, high;
+        const char* name;
+    } dates[] = {
+        {entry.firstDay, 1, 31, "le premier jour"},
+        {entry.firstMonth, 1, 12, "le mois du premier jour"},
+        {entry.lastDay, 1, 31, "le dernier jour"},
+        {entry.lastMonth, 1, 12, "le mois du dernier jour"},
+    };
+    for (const auto& date : dates) {
+        const int value = twoDigitValue(date.field);
+        if (value < date.low || value > date.high)
+            return std::string(date.name) + " " + quoted(date.field) + " n'existe pas";
+    }
+    if (entry.startKey() > entry.endKey())
+        return "elle finit le " + std::string(entry.lastDay) + "/" + std::string(entry.lastMonth) +
+               " avant de commencer le " + std::string(entry.firstDay) + "/" + std::string(entry.firstMonth);
+    const int code = twoDigitValue(entry.code);
+    if (code < 0)
+        return "le code " + quoted(entry.code) + " n'est pas un nombre à deux chiffres";
+    if (IsOtherSection(code)) {
+        const char* section = code == 0                  ? "de l'introduction"
+                              : code == 40               ? "de l'aide"
+                              : code >= 30 && code <= 33 ? "d'un texte d'année"
+                                                         : "d'un signe du jour";
+        return "le code " + std::string(entry.code) + " est celui " + section + ", pas d'une période";
+    }
+    return {};
+}
+
+void LoadYearTable(const std::string& path, PeriodEntries entries)
 {
     YearNumber.fill(0);
     BaseYear.fill(0);
@@ -107,7 +164,10 @@ void LoadYearTable(const std::string& path)
                               path + ", ligne " + std::to_string(line) + " : la table des années a plus de 13 lignes.");
         YearNumber[row] = numberField(path, line, field, kYearNumberAt, kYearNumberSize, "le numéro d'année");
         BaseYear[row] = numberField(path, line, field, kBaseYearAt, kBaseYearSize, "l'année de base");
-        PeriodList[row] = Cp1252ToUtf8(field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string());
+        const std::string periods = field.size() > kPeriodListAt ? field.substr(kPeriodListAt) : std::string();
+        if (entries == PeriodEntries::Refuse)
+            checkPeriods(path, line, periods);
+        PeriodList[row] = Cp1252ToUtf8(periods);
     }
     CountAlignment = FindCountAlignment();
 }

@@ -12,8 +12,10 @@
 //
 // A period entry, DDMMDDMMCC: the first day and its month, the last day and its
 // month, and the period code (the book section of its text and the name of its
-// picture). A period does not run across the end of the year: one that would is
-// given as two entries. Rows stand for the years that differ from their base
+// picture). Days are 01 to 31, months 01 to 12, and the first day comes no
+// later than the last: a period does not run across the end of the year, one
+// that would is given as two entries. The code is two digits, and not one of
+// the book's other sections (IsOtherSection). Rows stand for the years that differ from their base
 // year by a multiple of 13; their thirteen base years leave thirteen different
 // remainders by 13.
 //
@@ -58,6 +60,19 @@ inline PeriodEntry DecodePeriodEntry(std::string_view entry)
 {
     return {entry.substr(0, 2), entry.substr(2, 2), entry.substr(4, 2), entry.substr(6, 2), entry.substr(8, 2)};
 }
+
+// The book's sections that are not periods: the introduction 00, the year
+// texts 30 to 33, the help 40, and the day signs' texts 51 to 70 (50 + the
+// sign's rank). Every other two-digit code may be a period's.
+inline constexpr bool IsOtherSection(int code)
+{
+    return code == 0 || (code >= 30 && code <= 33) || code == 40 || (code >= 51 && code <= 70);
+}
+
+// What is wrong with an entry of exactly kEntrySize characters of the file,
+// as a French phrase ("le mois du premier jour « 13 » n'existe pas"), or an
+// empty string for a good entry.
+std::string PeriodEntryFault(std::string_view entry);
 
 // The entry of a period from day/month to day/month with code 0 to 99.
 std::string EncodePeriodEntry(int firstDay, int firstMonth, int lastDay, int lastMonth, int code);

@@ -8,8 +8,9 @@
 // Holds, for the lookup from memory (a source that logs its reads) and from
 // the file alike: the search reads at most floor(log2 N) + 1 records, all
 // inside the book, then the copy reads consecutive records; both ways give the
-// same text or the same error; an error is EngineError with a UTF-8 message
-// naming the book; a copied run starts at a line 1 of the section's key and
+// same text or the same error, but for a file cut in a record, which the file
+// refuses; an error is EngineError with a UTF-8 message naming the book; a
+// copied run starts at a line 1 of the section's key, goes on 2, 3 ... and
 // shows as the model says; on a well-formed book the result is the section
 // itself, or nothing when the book lacks it; Xolpa.dir is left as it was and
 // no texte.txt remains.
@@ -111,7 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome fromMemory = lookUp([&] { WriteSectionFrom(memory, key, kBook); });
     fuzz::writeFile(kBook, bytes);
     const Outcome fromFile = lookUp([&] { WriteSection("Xolpa", code); });
-    fuzz::require(fromMemory == fromFile, "the file and the memory give the same result");
+    // A file cut in a record is refused as it opens; a single end-of-file
+    // mark after the last record is no damage.
+    const std::size_t rest = bytes.size() % kRecordSize;
+    if (rest == 0 || (rest == 1 && bytes.back() == '\x1A')) {
+        fuzz::require(fromMemory == fromFile, "the file and the memory give the same result");
+    } else {
+        fuzz::require(fromFile.error.find("il s'arrête au milieu de l'enregistrement " +
+                                          std::to_string(bytes.size() / kRecordSize + 1)) != std::string::npos,
+                      "a book cut in a record is refused, with the record");
+        fuzz::requireCleanMessage(fromFile.error, "cut book");
+    }
     fuzz::require(fuzz::readFile(kBook) == bytes, "Xolpa.dir is left as it was");
 
     // Split the log into the search and the copy: the copy is the final run of
@@ -145,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             run.push_back(r);
         }
         fuzz::require(!run.empty() && run.front().LineNo == 1, "the copy starts at line 1");
+        for (std::size_t i = 1; i < run.size(); ++i)
+            fuzz::require(run[i].LineNo == float(i + 1), "the copied lines are numbered 1, 2, 3 ...");
+        fuzz::require(fromMemory.text.size() <= (std::size_t(1) << 20) + 2 * run.size() + 100,
+                      "a section holds at most 1 Mio of text");
         fuzz::require(fromMemory.text == fuzz::readBack(fuzz::reportBytesOf(run)), "the copy shows the run of records");
     }
     if (const auto section = sectionOfWellFormed(records, key)) {

@@ -10,9 +10,10 @@
 // either ends in EngineError (UTF-8 message, no report shown) or gives a
 // two-digit period code, its picture "iNN.jpg", a year code 30 to 33 and a
 // UTF-8 report of CR LF lines holding the year-quality sentences; the data
-// files, the user's file, the link and the folder are left as they were, and no
-// texte.txt of ours remains (one from an earlier run is gone after a reading,
-// and otherwise gone or as it was).
+// files, the user's file and the folder are left as they were; the link is
+// either left or removed by its name, and gone after a reading; no texte.txt
+// of ours remains (one from an earlier run is gone after a reading, and
+// otherwise gone or as it was).
 #include "fuzzsupport.h"
 
 #include "modMain.h"
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const Horoscope h = ReadHoroscope(day, month, year);
             fuzz::require(day >= 1 && day <= 31 && month >= 1 && month <= 12, "only a whole date is read");
-            fuzz::require(!link && !folder, "a reading never goes through a link or a folder");
+            fuzz::require(!folder, "a reading never goes through a folder");
             checkReport(h);
             read = true;
         } catch (const EngineError& error) {
@@ -112,8 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require((flags & 8) ? !fuzz::present("Xolpa.dir") : fuzz::readFile("Xolpa.dir") == book,
                   "Xolpa.dir is left as it was, and not created");
     fuzz::require(fuzz::readFile(kUserFile) == kUserText, "the user's file is untouched");
-    if (link)
-        fuzz::require(fs::is_symlink("texte.txt") && fs::read_symlink("texte.txt") == kUserFile, "the link stays");
+    if (link && read)
+        fuzz::require(!fuzz::present("texte.txt"), "a link at the name goes by its name");
+    else if (link)
+        fuzz::require(!fuzz::present("texte.txt") ||
+                          (fs::is_symlink("texte.txt") && fs::read_symlink("texte.txt") == kUserFile),
+                      "the link stays or goes by its name");
     else if (folder)
         fuzz::require(fs::is_directory("texte.txt/dedans"), "the folder stays with its content");
     else if (read || stale.empty())

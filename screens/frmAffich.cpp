@@ -156,6 +156,12 @@ void FrmAffich::formLoad() { show(); }
 
 void FrmAffich::controlBoxClose() { command1Click(); }
 
+bool FrmAffich::escapeKey()
+{
+    command1Click();
+    return true;
+}
+
 void FrmAffich::command1Click() { navigation::backToMenu(); }
 
 void FrmAffich::command2Click() { keep::print(keptReading(), this); }

@@ -42,8 +42,10 @@ public:
 
 protected:
     void formLoad() override;
-    // Closing the window does what OK does, so that a form is always on screen.
+    // Closing the window, or Escape, does what OK does, so that a form is
+    // always on screen.
     void controlBoxClose() override;
+    bool escapeKey() override;
 
 private:
     toolkit::CommandButton* command(const char* name, const QString& caption, const QString& accessibleName);

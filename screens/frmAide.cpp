@@ -28,4 +28,10 @@ FrmAide::FrmAide() : Form(kSize, StartUp::SystemDefault, /*controlBox=*/true)
     setAccessibleName(QStringLiteral("Texte de XOLPA"));
 }
 
+bool FrmAide::escapeKey()
+{
+    unload();
+    return true;
+}
+
 } // namespace screens

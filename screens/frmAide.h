@@ -13,6 +13,10 @@ public:
     FrmAide();
 
     toolkit::TextBox* Text1;
+
+protected:
+    // Escape closes the viewer, as its control box does.
+    bool escapeKey() override;
 };
 
 inline toolkit::FormRef<FrmAide> frmAide;

@@ -3,6 +3,7 @@
 #include "modMain.h"
 #include "program.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace screens {
@@ -67,7 +68,10 @@ FrmSaisie::FrmSaisie() : Form(kSize, StartUp::CentreScreen, /*controlBox=*/false
     Label4->setBuddy(Combo3);
     Combo1->setAccessibleName(QStringLiteral("Jour"));
     Combo2->setAccessibleName(QStringLiteral("Mois"));
-    Combo3->setAccessibleName(QStringLiteral("An"));
+    // The year is typed in the box's own text field, which screen readers
+    // announce on its own: it carries the name too.
+    Combo3->setAccessibleName(QStringLiteral("Année"));
+    Combo3->lineEdit()->setAccessibleName(QStringLiteral("Année"));
 
     Label7 = label("Label7", QStringLiteral("Il manque une information."), Qt::AlignHCenter,
                    toolkit::formFont(11.25, true), kBlack);
@@ -110,6 +114,12 @@ void FrmSaisie::chooseDayAndMonth(int day, int month)
     Combo2->setCurrentIndex(month - 1);
     combo2Click();
     Combo3->setFocus();
+}
+
+bool FrmSaisie::escapeKey()
+{
+    navigation::backToMenu();
+    return true;
 }
 
 void FrmSaisie::combo1Click()

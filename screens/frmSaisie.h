@@ -35,6 +35,8 @@ public:
 
 protected:
     void formLoad() override;
+    // Escape goes back to the menu as if the form had not been opened.
+    bool escapeKey() override;
 
 private:
     toolkit::Label* label(const char* name, const QString& caption, Qt::Alignment alignment, const QFont& font,

@@ -31,7 +31,8 @@ void showHoroscope(const modMain::Horoscope& horoscope);
 // one for every reading.
 void prepareDisplay();
 
-// OK on the display: unloads frmSaisie and frmAffich, loads a fresh frmIntro.
+// OK on the display, or Escape on the entry form: unloads frmSaisie and
+// frmAffich, loads a fresh frmIntro.
 void backToMenu();
 
 // « Autre date » on the display: unloads frmAffich and frmSaisie, and loads a

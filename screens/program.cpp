@@ -1,16 +1,18 @@
 #include "program.h"
 #include "frmIntro.h"
 #include "modMain.h"
+#include "platform.h"
 #include "toolkit.h"
 #include "workfolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include <QApplication>
+#include <QIcon>
 
 namespace screens {
 
 int run(const std::function<void()>& eventLoop)
 {
+    QApplication::setWindowIcon(QIcon(kProgramIcon));
     try {
         modMain::EnterInstalledWorkFolder();
         modMain::Main([&] {
@@ -38,8 +40,8 @@ QString gecosFullName(const char* gecos)
 
 QString accountFullName()
 {
-    const passwd* account = getpwuid(getuid());
-    return account ? gecosFullName(account->pw_gecos) : QString();
+    const auto comment = modMain::platform::AccountComment();
+    return comment ? gecosFullName(comment->c_str()) : QString();
 }
 
 } // namespace screens

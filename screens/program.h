@@ -20,8 +20,9 @@ namespace screens {
 // Title of the program's own message boxes.
 inline const QString kProgramTitle = QStringLiteral("XOLPA");
 
-// Calls modMain::Main with the opening of the menu followed by eventLoop, and
-// returns the program's exit status: 0 after End, 1 when the year table cannot
+// Gives every window the program's icon, then calls modMain::Main with the
+// opening of the menu followed by eventLoop, and returns the program's exit
+// status: 0 after End, 1 when the year table cannot
 // be loaded — then its message is shown in a message box, before any form.
 int run(const std::function<void()>& eventLoop);
 
@@ -43,6 +44,9 @@ inline std::function<QString()> userName = accountFullName;
 // must stay clear of the banner.
 inline const QString kCreditLine = QStringLiteral("XOLPA — conçu et écrit par l'équipe XOLPA");
 inline const QString kShortCreditLine = QStringLiteral("Par l'équipe XOLPA");
+
+// The program's icon, on every window (a resource of the program).
+inline const QString kProgramIcon = QStringLiteral(":/icons/fr.xolpa.Xolpa.svg");
 
 // Pictures that come with the program, in the working directory.
 inline const QString kBannerPicture = QStringLiteral("banniere.jpg");

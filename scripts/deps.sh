@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config clang-format
-    qt6-base-dev qt6-svg-dev libqt6svg6
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
     # printing and PDF (Qt Print Support: its headers come with qt6-base-dev)
     libqt6printsupport6
     libgtest-dev libbenchmark-dev

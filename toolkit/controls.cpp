@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPixmapCache>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -149,6 +151,8 @@ void CommandButton::paintEvent(QPaintEvent* event)
 {
     if (!m_backColor.isValid()) {
         QPushButton::paintEvent(event);
+        QPainter painter(this);
+        drawFocusDots(painter);
         return;
     }
     // The style would shade the face; a graphical button shows its colour as is.
@@ -158,15 +162,32 @@ void CommandButton::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), m_backColor);
     qDrawShadePanel(&painter, rect(), palette(), isDown(), 1);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
-    if (hasFocus()) {
-        // The style's focus frame is a faint tint, lost on a coloured face;
-        // dots in the caption's colour show on any face.
-        QPen dots(palette().color(QPalette::ButtonText));
-        dots.setDashPattern({1.0, 1.0});
-        painter.setPen(dots);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    drawFocusDots(painter);
+}
+
+void CommandButton::drawFocusDots(QPainter& painter)
+{
+    if (!hasFocus())
+        return;
+    // The style's focus frame is a faint tint, lost on a coloured face and
+    // hard to see on a plain one; dots in the caption's colour show on any face.
+    QPen dots(palette().color(QPalette::ButtonText));
+    dots.setDashPattern({1.0, 1.0});
+    painter.setPen(dots);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            click();
+        return;
     }
+    QPushButton::keyPressEvent(event);
 }
 
 ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringList& items) : QComboBox(form)
@@ -176,7 +197,10 @@ ComboBox::ComboBox(QWidget* form, const char* name, Style style, const QStringLi
     setMaxVisibleItems(12);
     // The wheel picks nothing here (wheelEvent), so it does not take the focus either.
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QComboBox::activated, this, &ComboBox::click);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_browsing)
+            emit click();
+    });
     if (style == DropDownCombo) {
         setEditable(true);
         setCompleter(nullptr); // no inline completion: typed text stays as typed
@@ -220,6 +244,38 @@ void ComboBox::wheelEvent(QWheelEvent* event)
     // comes here is over the closed box, where it would pick an item and
     // raise click. It goes on to the form instead.
     event->ignore();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (isEditable() && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // Qt moves to the item and reports it as chosen: here it is only shown.
+            const QScopedValueRollback browsing(m_browsing, true);
+            const int shown = findText(currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (shown >= 0 && shown != currentIndex())
+                setCurrentIndex(shown); // typed over an item: the steps go on from there
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            event->accept();
+            const int shown = findText(currentText(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+            if (shown >= 0 && !event->isAutoRepeat()) {
+                setCurrentIndex(shown);
+                emit click();
+            }
+            return;
+        }
+        default: break;
+        }
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void ComboBox::paintEvent(QPaintEvent*)

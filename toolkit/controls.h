@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+class QPainter;
+
 namespace toolkit {
 
 // A label: caption, fore colour, left or centred, transparent, words wrapped
@@ -32,7 +34,8 @@ QColor contrastingTextColor(const QColor& back);
 // A command button. With a back colour it is a graphical button: its face is
 // painted in exactly that colour, with a raised edge, and its caption in
 // contrastingTextColor() of it. While it has the keyboard focus a dotted
-// frame in the caption's colour runs inside its edge.
+// frame in the caption's colour runs inside its edge, on any button. Space,
+// Return and Enter click the focused button (a key held down clicks once).
 class CommandButton : public QPushButton {
 public:
     CommandButton(QWidget* form, const char* name, const QString& caption);
@@ -40,8 +43,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void drawFocusDots(QPainter& painter);
+
     QColor m_backColor;
 };
 
@@ -53,7 +59,11 @@ private:
 //           that calls setText() raises change again, nested.
 // An editable box never picks an item by itself: leaving it after typing the
 // text of an item raises nothing, and neither does the mouse wheel over a
-// closed box (the wheel scrolls the open list only). The list opens below the
+// closed box (the wheel scrolls the open list only). In a closed editable box
+// Up and Down (and Page Up, Page Down) show the item before or after, raising
+// nothing; Return or Enter then chooses the item shown, raising click (it
+// raises nothing on a text that is no item). In a closed list-only box each of
+// those steps is a choice, as usual. Alt+Down or F4 opens the list. The list opens below the
 // box (above it when the screen has no room below), at least as wide as its
 // longest item, with at most 12 rows and a scroll bar for the rest. A
 // list-only box too narrow for the chosen item shows it condensed rather than
@@ -82,6 +92,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Set while a key only moves the item shown: Qt reports each move as a choice.
+    bool m_browsing = false;
 };
 
 // A multi-line text box with a vertical scroll bar and no border; long lines
@@ -104,9 +119,12 @@ protected:
 };
 
 // An image: a picture at its natural size from the top-left corner, or
-// stretched to the image's size. A stretched picture is scaled smoothly to
-// the pixels the image covers on its screen, once for every image of that size
-// that shows the same picture, and kept in the pixmap cache.
+// stretched to the image's size. A picture drawn for a high-density screen
+// (devicePixelRatio() 2, as loadPicture() gives on such a screen) has the
+// natural size of its half and keeps all its pixels there. Stretched, it is
+// scaled smoothly to the pixels the image covers on its screen, once for every
+// image of that size that shows the same picture: the scaled picture is kept
+// in the pixmap cache, where a form made afresh finds it.
 class Image : public QLabel {
 public:
     Image(QWidget* form, const char* name, bool stretch);

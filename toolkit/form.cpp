@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QScreen>
 #include <QWindow>
@@ -113,6 +114,16 @@ void Form::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_controlBox)
         controlBoxClose();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool plainEscape =
+        event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainEscape && escapeKey())
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace toolkit

@@ -47,7 +47,13 @@ protected:
     // unloaded. A form without a control box cannot be closed by the user.
     virtual void controlBoxClose();
 
+    // Escape was pressed in the form and no control took it (an open list
+    // takes it to close itself). Returns whether the form did something with
+    // it; by default it does nothing.
+    virtual bool escapeKey() { return false; }
+
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -2,15 +2,25 @@
 #include "form.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImageReader>
-#include <QPixmapCache>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace toolkit {
 
@@ -42,6 +52,60 @@ std::function<void()>& endHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// The bytes of a picture file, or nothing. The file is opened without
+// waiting, as a FIFO or a device would make a plain open or read wait for
+// good, and read only when it is a regular file of at most kMaxPictureBytes.
+std::optional<QByteArray> readPictureFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxPictureBytes)
+        return std::nullopt;
+    // A byte more than its size tells a file that grew meanwhile.
+    QByteArray bytes = file.read(qMin<qint64>(status.st_size, kMaxPictureBytes) + 1);
+    if (bytes.size() > kMaxPictureBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Reads and decodes a JPEG file drawn for screens of the given pixel ratio,
+// or gives a null pixmap.
+QPixmap decodePicture(const QString& path, qreal ratio)
+{
+    // Forms load the same few pictures again and again (the banner on each
+    // form, the default picture, the signs): each file is decoded once for as
+    // long as it stays the same file.
+    const QFileInfo info(path);
+    const QString key = QStringLiteral("xolpa:%1:%2:%3:%4")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size())
+                            .arg(ratio);
+    QPixmap picture;
+    if (info.isFile() && QPixmapCache::find(key, &picture))
+        return picture;
+    std::optional<QByteArray> bytes = readPictureFile(path);
+    if (!bytes)
+        return QPixmap();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    picture = QPixmap::fromImage(image);
+    picture.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 } // namespace
@@ -78,26 +142,24 @@ QFont formFont(double points, bool bold)
     return font;
 }
 
-QPixmap loadPicture(const QString& path)
+QString doubleSizeName(const QString& path)
 {
-    // Forms load the same few pictures again and again (the banner on each
-    // form, the default picture, the signs): each file is decoded once for as
-    // long as it stays the same file.
-    const QFileInfo info(path);
-    const QString key = QStringLiteral("xolpa:%1:%2:%3")
-                            .arg(info.absoluteFilePath())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(info.size());
-    QPixmap picture;
-    if (info.isFile() && QPixmapCache::find(key, &picture))
-        return picture;
-    QImageReader reader(path, "jpeg");
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QPixmap();
-    picture = QPixmap::fromImage(image);
-    QPixmapCache::insert(key, picture);
-    return picture;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype end = dot > slash + 1 ? dot : path.size();
+    return path.left(end) + QLatin1String("@2x") + path.mid(end);
+}
+
+QPixmap loadPicture(const QString& path) { return loadPicture(path, qApp ? qApp->devicePixelRatio() : 1.0); }
+
+QPixmap loadPicture(const QString& path, qreal screenRatio)
+{
+    if (screenRatio > 1) {
+        const QPixmap sharp = decodePicture(doubleSizeName(path), 2);
+        if (!sharp.isNull())
+            return sharp;
+    }
+    return decodePicture(path, 1);
 }
 
 int msgBox(const QString& prompt, int buttons, const QString& title)
@@ -145,6 +207,14 @@ void initApplication()
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The program speaks French whatever the user's locale: so do Qt's own
+    // texts (a text box's context menu, the standard dialogs).
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace toolkit

@@ -70,8 +70,24 @@ QFont formFont(double points, bool bold = false);
 // ---- Pictures
 
 // Reads a JPEG file (path relative to the working directory). A missing or
-// unreadable file gives a null pixmap, never an error and never a message.
+// unreadable file gives a null pixmap, never an error and never a message;
+// so does anything but a regular file (a FIFO or a device in its place is
+// never waited on) and a file larger than kMaxPictureBytes.
+//
+// On a high-density screen (the application's devicePixelRatio() above 1) the
+// picture drawn at twice the size, "name@2x.jpg" beside "name.jpg", is read
+// instead when there is one, and given a devicePixelRatio() of 2: it has the
+// natural size of the other and is sharp on such a screen.
 QPixmap loadPicture(const QString& path);
+
+// The same, for a screen of the given device pixel ratio.
+QPixmap loadPicture(const QString& path, qreal screenRatio);
+
+// The name of the picture drawn at twice the size: "dir/name@2x.jpg" for
+// "dir/name.jpg".
+QString doubleSizeName(const QString& path);
+
+inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 
 // ---- Message box and End
 
@@ -104,8 +120,10 @@ void setEndHook(std::function<void()> hook);
 
 // Sets up the application once a QApplication exists: the Fusion style with
 // its own light palette (so that the forms' colours show the same on every
-// desktop), its drop-down lists opening below their box, and no quitting when
-// the last window closes (only End stops).
+// desktop), its drop-down lists opening below their box, Qt's own French
+// translation (context menus, standard dialogs; from Qt's translations
+// folder, left out when it is not installed), and no quitting when the last
+// window closes (only End stops).
 void initApplication();
 
 // ---- Template definitions

@@ -93,6 +93,34 @@ std::string excerpt(std::string_view cp1252, std::size_t at)
            (last < cp1252.size() ? "…" : "");
 }
 
+// A letter of Windows-1252: ASCII, the accented letters, and Š Œ Ž š œ ž Ÿ.
+bool isLetter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7) || byte == 0x8A || byte == 0x8C || byte == 0x8E ||
+           byte == 0x9A || byte == 0x9C || byte == 0x9E || byte == 0x9F;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Offset of the number that ends just before end: figures, perhaps followed
+// by letters (the ordinal mark of "1er", "2e"), the figures not glued to a
+// letter or a figure before them. Nothing when the word before end is not
+// such a number.
+std::optional<std::size_t> numberBefore(std::string_view text, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && isLetter(text[start - 1]))
+        --start;
+    const std::size_t suffix = start;
+    while (start > 0 && isDigit(text[start - 1]))
+        --start;
+    if (start == suffix || (start > 0 && isLetter(text[start - 1])))
+        return std::nullopt;
+    return start;
+}
+
 enum class Mark { None, NewLine, AfterEmptyLine };
 
 // Wraps one paragraph (Windows-1252, no leading blank) into book lines.
@@ -176,8 +204,8 @@ std::vector<std::string> sectionLines(std::string_view content)
             throw Refusal{lineNo, 1, "la ligne commence par « µ »"};
         const Mark mark = !sawParagraph ? Mark::None : previousEmpty ? Mark::AfterEmptyLine : Mark::NewLine;
         wrapParagraph(text, mark, lineNo, lines);
-        if (const auto loose = FindLooseBlanks(text); !loose.empty())
-            throw Refusal{lineNo, static_cast<int>(loose.front().blank) + 1, loose.front().message};
+        if (const auto faults = FindTypographyFaults(text); !faults.empty())
+            throw Refusal{lineNo, static_cast<int>(faults.front().at) + 1, faults.front().message};
         sawParagraph = true;
         previousEmpty = false;
     }
@@ -194,29 +222,38 @@ std::string SourceFault::toString() const
     return out + " " + message;
 }
 
-std::vector<LooseBlank> FindLooseBlanks(std::string_view text)
+std::vector<TypographyFault> FindTypographyFaults(std::string_view text)
 {
-    std::vector<LooseBlank> found;
-    const auto add = [&](std::size_t blank, std::size_t mark, const std::string& what) {
-        found.push_back({blank, mark,
-                         "espace ordinaire " + what + " dans " + modMain::InQuotes(excerpt(text, blank)) +
+    std::vector<TypographyFault> found;
+    const auto blank = [&](std::size_t at, std::size_t mark, const std::string& what) {
+        found.push_back({at, mark,
+                         "espace ordinaire " + what + " dans " + modMain::InQuotes(excerpt(text, at)) +
                              " : il faut une espace insécable (U+00A0)"});
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') {
+            found.push_back({i, i,
+                             "apostrophe droite dans " + modMain::InQuotes(excerpt(text, i)) +
+                                 " : il faut l’apostrophe typographique ’ (U+2019)"});
+            continue;
+        }
         if (text[i] != ' ')
             continue;
         const char before = i > 0 ? text[i - 1] : '\0';
         const char after = i + 1 < text.size() ? text[i + 1] : '\0';
         if (after == ';' || after == ':' || after == '!' || after == '?')
-            add(i, i + 1, "avant " + modMain::InQuotes(std::string(1, after)));
+            blank(i, i + 1, "avant " + modMain::InQuotes(std::string(1, after)));
         else if (after == kClosingQuote)
-            add(i, i + 1, "avant le guillemet fermant");
+            blank(i, i + 1, "avant le guillemet fermant");
         else if (before == kOpeningQuote)
-            add(i, i - 1, "après le guillemet ouvrant");
+            blank(i, i - 1, "après le guillemet ouvrant");
         else if (after == kNoBreakSpace)
-            add(i, i + 1, "collée à une espace insécable");
+            blank(i, i + 1, "collée à une espace insécable");
         else if (before == kNoBreakSpace)
-            add(i, i - 1, "collée à une espace insécable");
+            blank(i, i - 1, "collée à une espace insécable");
+        else if (const auto number = numberBefore(text, i); number && isLetter(after))
+            blank(i, *number,
+                  "après le nombre " + modMain::InQuotes(modMain::Cp1252ToUtf8(text.substr(*number, i - *number))));
     }
     return found;
 }

@@ -56,18 +56,23 @@ struct CompiledBook {
     bool ok() const { return faults.empty(); }
 };
 
-// A blank (code 32) where French typography wants a no-break space (code A0
-// in Windows-1252): before ; : ! ? and the closing quote », after the opening
-// quote «, or touching a no-break space. A no-break space binds the words on
-// either side into one, so a line of the book never ends or starts there.
-struct LooseBlank {
-    std::size_t blank = 0; // offset of the blank
-    std::size_t mark = 0;  // offset of the sign it touches
-    std::string message;   // French, names the sign and quotes the text around it
+// A place where the text breaks the book's French typography:
+// - a blank (code 32) where a no-break space (code A0 in Windows-1252)
+//   belongs: before ; : ! ? and the closing quote », after the opening
+//   quote «, between a number written in figures (with its ordinal mark, as
+//   in "1er") and the word that follows it ("1 Lapin", "260 jours"), or
+//   touching a no-break space. A no-break space binds the words on either side
+//   into one, so a line of the book never ends or starts there;
+// - a straight apostrophe (code 27), where the typographic one (code 92, ’)
+//   belongs.
+struct TypographyFault {
+    std::size_t at = 0;   // offset of the faulty character (the blank or the apostrophe)
+    std::size_t mark = 0; // offset of the sign it concerns: the punctuation, the number's first figure
+    std::string message;  // French, names the sign and quotes the text around it
 };
 
-// Every loose blank of a Windows-1252 text, in order.
-std::vector<LooseBlank> FindLooseBlanks(std::string_view cp1252);
+// Every typography fault of a Windows-1252 text, in order.
+std::vector<TypographyFault> FindTypographyFaults(std::string_view cp1252);
 
 // Section code (0 to 99) of a source file name "NN-nom.txt", or nothing when
 // the name does not have that form.

@@ -3,6 +3,7 @@
 #include "bookcompiler.h"
 #include "bookrecord.h"
 #include "modMain.h"
+#include "platform.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -59,11 +60,14 @@ std::string sectionName(int code)
     case 32: return "32 (année Tecpatl)";
     case 33: return "33 (année Acatl)";
     case 40: return "40 (aide)";
-    default: return twoDigits(code);
+    default:
+        if (code > modMain::kDaySectionBase && code <= modMain::kDaySectionBase + modMain::kSigns)
+            return twoDigits(code) + " (jour " + modMain::SignNahuatl(code - modMain::kDaySectionBase) + ")";
+        return twoDigits(code);
     }
 }
 
-bool reservedCode(int code) { return code == 0 || code == 40 || (code >= 30 && code <= 33); }
+bool reservedCode(int code) { return modMain::IsOtherSection(code); }
 
 // Period codes used by the table, each with the first row that uses it.
 using CodeUse = std::map<int, int>;
@@ -205,22 +209,23 @@ std::string bookLinePlace(const modMain::BookRecord& record)
     return std::string(kBook) + ", section " + section + ", ligne " + number(record.LineNo);
 }
 
-// Blanks where a no-break space belongs, looked for in each paragraph as the
-// reading joins its lines (each line trimmed, one blank between lines), so
-// that a line starting with ";" or ending with "«" is caught too. A fault is
-// placed on the line that holds the sign.
+// Typography faults (a blank where a no-break space belongs, a straight
+// apostrophe), looked for in each paragraph as the reading joins its lines
+// (each line trimmed, one blank between lines), so that a line starting with
+// ";" or ending with "«" or a number is caught too. A fault is placed on the
+// line that holds the sign.
 void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& records)
 {
     std::string paragraph;
     std::vector<std::pair<std::size_t, std::size_t>> starts; // offset in paragraph, record index
     int faults = 0;
     const auto flush = [&] {
-        for (const LooseBlank& loose : FindLooseBlanks(paragraph)) {
+        for (const TypographyFault& fault : FindTypographyFaults(paragraph)) {
             if (++faults > kRecordFaultsListed)
                 continue;
             const auto it = std::upper_bound(starts.begin(), starts.end(),
-                                             std::pair{loose.mark, std::numeric_limits<std::size_t>::max()});
-            check.faults.push_back(bookLinePlace(records[std::prev(it)->second]) + " : " + loose.message + ".");
+                                             std::pair{fault.mark, std::numeric_limits<std::size_t>::max()});
+            check.faults.push_back(bookLinePlace(records[std::prev(it)->second]) + " : " + fault.message + ".");
         }
         paragraph.clear();
         starts.clear();
@@ -240,7 +245,7 @@ void checkTypography(DataCheck& check, const std::vector<modMain::BookRecord>& r
     flush();
     if (faults > kRecordFaultsListed)
         check.faults.push_back(std::string(kBook) + " : " + std::to_string(faults - kRecordFaultsListed) +
-                               " autre(s) espace(s) ordinaire(s) à remplacer par une espace insécable.");
+                               " autre(s) faute(s) de typographie (espace insécable, apostrophe).");
 }
 
 // Checks the book; returns the section keys it holds.
@@ -253,7 +258,7 @@ std::set<double> checkBook(DataCheck& check, const fs::path& folder)
         check.faults.push_back(std::string(kBook) + " : livre de textes absent.");
         return keys;
     }
-    const auto content = modMain::ReadWholeFile(path.string());
+    const auto content = modMain::platform::ReadWholeFile(path.string());
     if (!content) {
         check.faults.push_back(std::string(kBook) + " : lecture impossible.");
         return keys;
@@ -346,7 +351,7 @@ DataCheck CheckData(const fs::path& folder)
     CodeUse codes;
     bool tableLoaded = true;
     try {
-        modMain::LoadYearTable((folder / kTable).string());
+        modMain::LoadYearTable((folder / kTable).string(), modMain::PeriodEntries::Keep);
     } catch (const modMain::EngineError& error) {
         check.faults.push_back(error.what());
         tableLoaded = false;
@@ -357,6 +362,16 @@ DataCheck CheckData(const fs::path& folder)
     const std::set<double> keys = checkBook(check, folder);
     for (int code : {0, 40, 30, 31, 32, 33})
         if (!keys.contains(code))
+            check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) + " absente.");
+    // The day signs come as a set: one fault for a book that has none of them.
+    std::vector<int> missingDays;
+    for (int code = modMain::kDaySectionBase + 1; code <= modMain::kDaySectionBase + modMain::kSigns; ++code)
+        if (!keys.contains(code))
+            missingDays.push_back(code);
+    if (missingDays.size() == static_cast<std::size_t>(modMain::kSigns))
+        check.faults.push_back(std::string(kBook) + " : aucune des sections des vingt signes du jour (51 à 70).");
+    else
+        for (int code : missingDays)
             check.faults.push_back(std::string(kBook) + " : section " + sectionName(code) + " absente.");
     for (const auto& [code, row] : codes) {
         const std::string use = "code de période " + twoDigits(code) + ", " + rowPlace(row);

@@ -8,9 +8,10 @@
 // month-day text the entry form can produce (01-31 in every month, 31 February
 // included) inside an entry of every row.
 // Book: a whole number of 87-byte records; keys finite, whole and ascending;
-// lines numbered 1, 2, 3 ... in each section; sections 00, 40 and 30 to 33,
-// and one per period code; no ordinary blank before ; : ! ? » or after «, where
-// French typography puts a no-break space (see FindLooseBlanks).
+// lines numbered 1, 2, 3 ... in each section; sections 00, 40, 30 to 33, the
+// twenty day signs 51 to 70, and one per period code; no ordinary blank where
+// French typography puts a no-break space (before ; : ! ? », after «, between a
+// number and its word) and no straight apostrophe (see FindTypographyFaults).
 // Pictures: i<code>.jpg for every period code, and banniere.jpg, fond.jpg,
 // defaut.jpg, each a JPEG file.
 //

@@ -4,7 +4,7 @@
 #   xolpa-livre SORTIE.dir DOSSIER_SOURCES, the command-line tool.
 #   data/CMakeLists.txt uses it to make Xolpa.dir.
 # - xolpa_verif: the check of a working folder (year table, book, pictures),
-#   which takes the rule of no-break spaces from the compiler;
+#   which takes the typography rules from the compiler;
 #   xolpa-verif [DOSSIER], the tool.
 #
 # Included from tools/CMakeLists.txt.

@@ -8,6 +8,7 @@
 // go to stderr as "fichier:ligne: message". Exit status: 0 written, 1 refused
 // or not writable, 2 wrong arguments.
 #include "bookcompiler.h"
+#include "platform.h"
 #include "textutil.h"
 
 #include <sys/stat.h>
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
         const fs::path& path = it->path();
         if (path.extension() != ".txt" || !it->is_regular_file())
             continue;
-        auto content = modMain::ReadWholeFile(path.string());
+        auto content = modMain::platform::ReadWholeFile(path.string());
         if (!content)
             return fail("impossible de lire " + path.string() + ".");
         sources.push_back({path.filename().string(), std::move(*content)});

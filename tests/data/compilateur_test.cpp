@@ -244,6 +244,17 @@ TEST(Compilateur, Refus)
          {{"01-a.txt", "Mot \u00A0: fin\n"}},
          "01-a.txt:1:4:",
          "collée à une espace insécable"},
+        // A line must not end on the number of "1 Lapin" or "260 jours".
+        {"espace entre un nombre et son mot",
+         {{"01-a.txt", "Titre\nLa treizaine 1 Lapin\n"}},
+         "01-a.txt:2:15:",
+         "espace ordinaire après le nombre « 1 » dans « La treizaine 1 Lapin »"},
+        {"espace après un ordinal", {{"01-a.txt", "Dès le 1er janvier\n"}}, "01-a.txt:1:11:", "le nombre « 1er »"},
+        {"espace entre un nombre et un mot accentué",
+         {{"01-a.txt", "De 1890 à 9999\n"}},
+         "01-a.txt:1:8:",
+         "le nombre « 1890 »"},
+        {"apostrophe droite", {{"01-a.txt", "Titre\nL'eau\n"}}, "01-a.txt:2:2:", "apostrophe droite dans « L'eau »"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +264,18 @@ TEST(Compilateur, Refus)
         const std::string text = book.faults.front().toString();
         EXPECT_TRUE(text.starts_with(c.where + " ")) << text;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+}
+
+// What the typography rules leave alone: figures glued to letters, a number
+// followed by punctuation, a number already bound to its word.
+TEST(Compilateur, AccepteLesNombresBienLiesEtLApostropheTypographique)
+{
+    for (const std::string line : {"La treizaine 1\u00A0Lapin, le 1er\u00A0janvier", "En 1521, puis en 1531.",
+                                   "Les images i01 et i20 (2\u00A0sur 20)", "L’eau d’Atl"}) {
+        SCOPED_TRACE(line);
+        const auto book = compileOne("01-a.txt", line + "\n");
+        EXPECT_TRUE(book.ok()) << book.faults.front().toString();
     }
 }
 

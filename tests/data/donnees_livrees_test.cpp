@@ -48,6 +48,14 @@ std::string trecenaOf(int day, int month, int year)
     return twoDigits(static_cast<int>(place / 13) + 1);
 }
 
+// A report as xolpa-lecture prints it: LF line ends.
+std::string withLf(std::string text)
+{
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
 // The day itself in the same count: its number 1 to 13 and its sign 1 to 20.
 modMain::CountDay dayOf(int day, int month, int year)
 {
@@ -233,11 +241,12 @@ TEST_F(DonneesLivrees, DatesCalculeesALaMainParXolpaLecture)
         EXPECT_EQ(report.err, "");
         const std::string& yearText = sectionText(c.yearCode);
         const std::string firstLine = yearText.substr(0, yearText.find("\r\n"));
-        EXPECT_TRUE(report.out.starts_with(firstLine + "\r\n")) << report.out.substr(0, 200);
+        EXPECT_TRUE(report.out.starts_with(firstLine + "\n")) << report.out.substr(0, 200);
         EXPECT_NE(firstLine.find(c.bearer), std::string::npos) << firstLine;
         const std::string periodCode = std::string(c.picture).substr(1, 2);
-        EXPECT_TRUE(report.out.starts_with(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
-                                           "\r\n\r\n" + sectionText(periodCode)))
+        EXPECT_TRUE(
+            report.out.starts_with(withLf(yearText + kYearLine + "\r\n" + qualitySentence(yearNumberOf(c.year)) +
+                                          "\r\n\r\n" + sectionText(periodCode))))
             << report.out;
         EXPECT_FALSE(fs::exists("texte.txt"));
     }
@@ -290,7 +299,7 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
     for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
         codes.insert(twoDigits(
             static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
-    ASSERT_EQ(codes.size(), 26u);
+    ASSERT_EQ(codes.size(), 46u);
 
     std::map<std::string, std::string> firstSeen; // sentence -> section
     int sentences = 0;
@@ -327,4 +336,88 @@ TEST_F(DonneesLivrees, AucunePhraseDuLivreNApparaitDeuxFois)
         flush();
     }
     EXPECT_GT(sentences, 400);
+}
+
+namespace {
+
+// A word of the book as a reader meets it (shown) and as it is compared
+// (key): lower case, without punctuation, so that « Jour, » and jour match.
+struct BookWord {
+    std::string key;
+    std::string shown;
+};
+
+std::vector<BookWord> bookWords(const std::string& utf8)
+{
+    const std::string text = modMain::Utf8ToCp1252(utf8).value();
+    std::vector<BookWord> words;
+    BookWord word;
+    const auto flush = [&] {
+        if (!word.key.empty())
+            words.push_back({modMain::Cp1252ToUtf8(word.key), modMain::Cp1252ToUtf8(word.shown)});
+        word = {};
+    };
+    for (const char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == ' ' || byte == 0xA0 || byte == '\r' || byte == '\n') {
+            flush();
+            continue;
+        }
+        word.shown += c;
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+            byte += 0x20;
+        else if (byte == 0x8A || byte == 0x8C || byte == 0x8E)
+            byte += 0x10; // Š Œ Ž
+        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                            (byte >= 0xDF && byte != 0xF7) || byte == 0x9A || byte == 0x9C || byte == 0x9E;
+        if (letter)
+            word.key += static_cast<char>(byte);
+    }
+    flush();
+    return words;
+}
+
+} // namespace
+
+// No run of eight words or more recurs in two sections: a reader of one
+// report, or of two side by side, never meets the same phrase twice. Each
+// echo is reported once, as long as it runs.
+TEST_F(DonneesLivrees, AucuneSuiteDeHuitMotsNeRevientDansDeuxSections)
+{
+    constexpr std::size_t kRun = 8;
+    std::set<std::string> codes;
+    const std::string book = readFile("Xolpa.dir");
+    for (std::size_t i = 0; i + modMain::kRecordSize <= book.size(); i += modMain::kRecordSize)
+        codes.insert(twoDigits(
+            static_cast<int>(modMain::DecodeRecord(std::string_view(book).substr(i, modMain::kRecordSize)).Key)));
+    ASSERT_GE(codes.size(), 26u);
+
+    std::map<std::string, std::vector<BookWord>> wordsOf;
+    std::map<std::string, std::pair<std::string, std::size_t>> firstSeen; // run -> section, position
+    const auto runAt = [](const std::vector<BookWord>& words, std::size_t at) {
+        std::string run;
+        for (std::size_t k = at; k < at + kRun; ++k)
+            run += (k > at ? " " : "") + words[k].key;
+        return run;
+    };
+    for (const std::string& code : codes) {
+        const auto& words = wordsOf[code] = bookWords(sectionText(code));
+        for (std::size_t i = 0; i + kRun <= words.size(); ++i) {
+            const auto [it, fresh] = firstSeen.emplace(runAt(words, i), std::pair{code, i});
+            const auto& [other, j] = it->second;
+            if (fresh || other == code)
+                continue;
+            // The whole echo, from here to where the two texts part.
+            const auto& earlier = wordsOf[other];
+            std::size_t length = kRun;
+            while (i + length < words.size() && j + length < earlier.size() &&
+                   words[i + length].key == earlier[j + length].key)
+                ++length;
+            std::string echo;
+            for (std::size_t k = i; k < i + length; ++k)
+                echo += (k > i ? " " : "") + words[k].shown;
+            ADD_FAILURE() << "« " << echo << " » dans les sections " << other << " et " << code;
+            i += length - kRun;
+        }
+    }
 }

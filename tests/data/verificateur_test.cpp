@@ -22,8 +22,8 @@ namespace {
 const std::string kJpeg = "\xFF\xD8\xFF\xE0 image";
 
 // A small valid working folder: 13 rows whose two periods (codes 01 and 02)
-// cover the year, a book with sections 00, 01, 02, 30 to 33 and 40, one line
-// each, and the five pictures.
+// cover the year, a book with sections 00, 01, 02, 30 to 33, 40 and the day
+// signs 51 to 70, one line each, and the five pictures.
 struct Fixture {
     std::vector<std::string> rows;
     bool withTable = true;
@@ -36,10 +36,12 @@ struct Fixture {
             rows.push_back(twoDigits(r) + std::to_string(1830 + r) +
                            "0101310601"
                            "0107311202");
+        std::vector<std::string> codes = {"00", "01", "02", "30", "31", "32", "33", "40"};
+        for (int day = 51; day <= 70; ++day) // the twenty day signs
+            codes.push_back(std::to_string(day));
         std::vector<xolpa::SourceText> sources;
-        for (const char* code : {"00", "01", "02", "30", "31", "32", "33", "40"})
-            sources.push_back({std::string(code) + "-section.txt",
-                               "Section\u00A0: «\u00A0texte " + std::string(code) + "\u00A0»\u00A0!\n"});
+        for (const std::string& code : codes)
+            sources.push_back({code + "-section.txt", "Section\u00A0: «\u00A0texte " + code + "\u00A0»\u00A0!\n"});
         const auto book = xolpa::CompileBook(sources);
         for (std::size_t i = 0; i < book.bytes.size(); i += modMain::kRecordSize)
             records.push_back(book.bytes.substr(i, modMain::kRecordSize));
@@ -90,7 +92,7 @@ TEST(Verificateur, AccepteUnDossierConforme)
     const auto check = xolpa::CheckData(dir.path());
     EXPECT_TRUE(check.ok()) << listed(check.faults);
     EXPECT_EQ(check.summary(), "Données conformes : tabas.dat (13 lignes, 26 périodes, 2 codes), "
-                               "Xolpa.dir (8 sections, 8 enregistrements), 5 images.");
+                               "Xolpa.dir (28 sections, 28 enregistrements), 5 images.");
 }
 
 TEST(Verificateur, SignaleChaqueDefaut)
@@ -165,6 +167,9 @@ TEST(Verificateur, SignaleChaqueDefaut)
         {"code réservé",
          [](Fixture& f) { f.rows[6] += "0101010140"; },
          {"ligne 7, période 3 « 0101010140 » : le code 40 est celui de la section 40 (aide)"}},
+        {"code d'un signe du jour",
+         [](Fixture& f) { f.rows[6] += "0101010157"; },
+         {"ligne 7, période 3 « 0101010157 » : le code 57 est celui de la section 57 (signe du jour)"}},
         {"code sans texte ni image",
          [](Fixture& f) { f.rows[6] += "0101010103"; },
          {"Xolpa.dir : section 03 absente (code de période 03, tabas.dat, ligne 7).",
@@ -184,13 +189,17 @@ TEST(Verificateur, SignaleChaqueDefaut)
         {"section d'année absente",
          [](Fixture& f) { f.records.erase(f.records.begin() + static_cast<long>(f.recordOf(31))); },
          {"Xolpa.dir : section 31 (année Calli) absente."}},
+        {"section de signe du jour absente",
+         [](Fixture& f) { f.records.erase(f.records.begin() + static_cast<long>(f.recordOf(64))); },
+         {"Xolpa.dir : section 64 (jour Ocelotl) absente."}},
         {"livre vide",
          [](Fixture& f) { f.records.clear(); },
          {"Xolpa.dir : livre de textes vide.", "section 00 (introduction) absente", "section 40 (aide) absente",
-          "section 30", "section 31", "section 32", "section 33", "section 01 absente", "section 02 absente"}},
+          "section 30", "section 31", "section 32", "section 33", "aucune des sections des vingt signes du jour",
+          "section 01 absente", "section 02 absente"}},
         {"enregistrement tronqué",
          [](Fixture& f) { f.records.push_back("0123456789"); },
-         {"Xolpa.dir : longueur de 706 octets, pas un multiple de 87 (10 octets de trop après l'enregistrement 8)."}},
+         {"Xolpa.dir : longueur de 2446 octets, pas un multiple de 87 (10 octets de trop après l'enregistrement 28)."}},
         {"clés dans le désordre",
          [](Fixture& f) { std::swap(f.records[0], f.records[1]); },
          {"Xolpa.dir, enregistrement 2 : clé 0 inférieure à celle de l'enregistrement précédent (1)"}},
@@ -222,6 +231,16 @@ TEST(Verificateur, SignaleChaqueDefaut)
          },
          {"Xolpa.dir, section 40 (aide), ligne 1 : espace ordinaire après le guillemet ouvrant",
           "Xolpa.dir, section 40 (aide), ligne 2 : espace ordinaire collée à une espace insécable"}},
+        {"nombre en fin de ligne, son mot au début de la suivante",
+         [&](Fixture& f) {
+             f.records[f.recordOf(1)] = modMain::EncodeRecord(1, 1, "La treizaine 1");
+             lineOfTwo(f, 1);
+             f.records[f.recordOf(1) + 1] = modMain::EncodeRecord(1, 2, "Lapin");
+         },
+         {"Xolpa.dir, section 01, ligne 1 : espace ordinaire après le nombre « 1 » dans « La treizaine 1 Lapin »"}},
+        {"apostrophe droite",
+         [](Fixture& f) { f.records[f.recordOf(30)] = modMain::EncodeRecord(30, 1, "L'eau"); },
+         {"Xolpa.dir, section 30 (année Tochtli), ligne 1 : apostrophe droite dans « L'eau »"}},
         {"section qui ne commence pas à 1",
          [&](Fixture& f) { f.records[f.recordOf(33)] = modMain::EncodeRecord(33, 2, "x"); },
          {"Xolpa.dir, enregistrement 7 : numéro de ligne 2 dans la section 33, 1 attendu."}},
@@ -245,7 +264,7 @@ TEST(Verificateur, LesDonneesLivreesSontConformes)
     EXPECT_TRUE(check.ok()) << listed(check.faults);
     EXPECT_EQ(check.rows, 13);
     EXPECT_EQ(check.periodCodes, 20);
-    EXPECT_EQ(check.sections, 26);
+    EXPECT_EQ(check.sections, 46);
     EXPECT_EQ(check.pictures, 23);
 }
 

@@ -105,15 +105,38 @@ TEST_F(Book, AMissingOrEmptyBookIsAnErrorAndNothingIsCreated)
     }
     EXPECT_FALSE(present("texte.txt"));
     EXPECT_FALSE(present("Xolpa.dir"));
-    const std::string empty = "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 00.";
-    EXPECT_EQ(errorOf("", "00", ErrorKind::SectionMissing), empty);
-    EXPECT_EQ(errorOf(std::string(86, 'x'), "00", ErrorKind::SectionMissing), empty) << "less than one record";
+    EXPECT_EQ(errorOf("", "00", ErrorKind::SectionMissing),
+              "Le livre de textes « Xolpa.dir » est vide : il n'a pas de section 00.");
+    EXPECT_EQ(errorOf(std::string(86, 'x'), "00"),
+              "Le livre de textes « Xolpa.dir » est endommagé : il s'arrête au milieu de l'enregistrement 1 (86 "
+              "octets, pas un multiple de 87).")
+        << "less than one record";
 }
 
-TEST_F(Book, ATruncatedLastRecordIsNotRead)
+// A book cut in the middle of a record would give a text that stops
+// mid-paragraph: it is refused, whatever section is asked for. A single
+// end-of-file mark after the last record, as old tools wrote, is no damage.
+TEST_F(Book, ABookCutInARecordIsRefusedButForAnEndOfFileMark)
 {
-    const std::string bytes = bookBytes(kBook);
-    EXPECT_EQ(sectionText(bytes.substr(0, bytes.size() - 1), "40"), "Aide un \r\n");
+    const std::string bytes = bookBytes(kBook); // 7 records
+    const std::string cut = "Le livre de textes « Xolpa.dir » est endommagé : il s'arrête au milieu de "
+                            "l'enregistrement ";
+    const struct {
+        std::string bytes;
+        const char* message; // empty: the help is read
+    } cases[] = {
+        {bytes.substr(0, bytes.size() - 1), "7 (608 octets, pas un multiple de 87)."},
+        {bytes.substr(0, bytes.size() - 86), "7 (523 octets, pas un multiple de 87)."},
+        {bytes + "x", "8 (610 octets, pas un multiple de 87)."},
+        {bytes + "\x1A\x1A", "8 (611 octets, pas un multiple de 87)."},
+        {bytes + "\x1A", ""},
+    };
+    for (const auto& c : cases) {
+        if (*c.message)
+            EXPECT_EQ(errorOf(c.bytes, "00"), cut + c.message);
+        else
+            EXPECT_EQ(sectionText(c.bytes, "40"), "Aide un Aide deux \r\n");
+    }
 }
 
 TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
@@ -149,6 +172,16 @@ TEST_F(Book, DamagedBooksGiveAClearErrorAndLeaveNoReport)
         // Inside a section a key that is not a number is damage, not the section's end.
         {section(7, {"a", "b", "c"}) + std::vector<Line>{{nan, 4, "d"}} + section(9, {"e"}), "7",
          "Le livre de textes « Xolpa.dir » est endommagé : clé invalide à l'enregistrement 4."},
+        // Lines out of their order would give scrambled sentences.
+        {{{5, 1, "x"}, {7, 1, "a"}, {7, 3, "c"}, {7, 2, "b"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : ligne numérotée 3 au lieu de 2 à l'enregistrement 3."},
+        {{{5, 1, "x"}, {7, 1, "a"}, {7, 2, "b"}, {7, 2, "c"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : ligne numérotée 2 au lieu de 3 à l'enregistrement 4."},
+        {{{7, 1, "a"}, {7, 2.5f, "b"}},
+         "7",
+         "Le livre de textes « Xolpa.dir » est endommagé : ligne numérotée 2.5 au lieu de 2 à l'enregistrement 2."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(bookBytes(c.lines), c.code), c.message);
@@ -218,4 +251,30 @@ TEST(BookLookup, ReadsAboutLog2RecordsBeforeTheCopy)
         EXPECT_LE(int(book.reads.size()) - kLines - lastSection, limit) << "key " << key;
         EXPECT_EQ(ReportText, "x x x x x x x x x x \r\n");
     }
+}
+
+// A section of more text than any real one (a book made by mistake, or on
+// purpose) is refused when it passes 1 Mio, and none of it is written.
+TEST_F(Book, ASectionOfMoreThanOneMebibyteIsRefused)
+{
+    // Each line gives 79 characters and a blank: 13,107 lines fit in 1 Mio.
+    const auto bookOf = [](int lines) {
+        std::string bytes;
+        for (int l = 1; l <= lines; ++l)
+            bytes += EncodeRecord(7, float(l), std::string(79, 'x'));
+        return bytes + EncodeRecord(8, 1, "fin");
+    };
+    MemoryBook fits(bookOf(13107));
+    EXPECT_EQ(ComposeText([&] { WriteSectionFrom(fits, 7, "Xolpa.dir"); }).size(), 13107u * 80 + 2);
+    MemoryBook tooLong(bookOf(13108));
+    try {
+        ComposeText([&] { WriteSectionFrom(tooLong, 7, "Xolpa.dir"); });
+        ADD_FAILURE() << "a section of more than 1 Mio was written";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::FileDamaged);
+        EXPECT_STREQ(error.what(), "Le livre de textes « Xolpa.dir » est endommagé : la section 07 dépasse 1 Mio de "
+                                   "texte à l'enregistrement 13108.");
+    }
+    EXPECT_FALSE(present("texte.txt"));
+    EXPECT_EQ(ReportText, "");
 }

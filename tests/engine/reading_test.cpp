@@ -180,9 +180,6 @@ TEST_F(Reading, DatesTheTableCannotReadAreRefused)
         {table(kNumbers, {"0101280203"}), 1, 3, "1890",
          "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : aucune période de la ligne 1 ne "
          "contient le 1/3."},
-        {table(kNumbers, {"01013112x7"}), 1, 1, "1890",
-         "La table des années (tabas.dat) ne permet pas de lire l'année « 1890 » : le code de période « x7 » de la "
-         "ligne 1 n'est pas un nombre à deux chiffres."},
         {table(kNumbers, {}), 0, 1, "1890", "Date incomplète ou invalide : jour 0, mois 1."},
         {table(kNumbers, {}), 1, 13, "1890", "Date incomplète ou invalide : jour 1, mois 13."},
     };
@@ -229,10 +226,17 @@ TEST_F(Reading, AHollowReportIsRefused)
 // Data quoted in a message cannot cut it short or reach a terminal raw.
 TEST_F(Reading, MessagesShowControlBytesWrittenOut)
 {
-    load(table(kNumbers, {std::string("01013112\0\x1b", 10)}));
+    try {
+        load(table(kNumbers, {std::string("01013112\0\x1b", 10)}));
+        ADD_FAILURE() << "a table with control bytes in a code loaded";
+    } catch (const EngineError& error) {
+        EXPECT_STREQ(error.what(), "tabas.dat, ligne 1, période 1 « 01013112\\x00\\x1b » : le code « \\x00\\x1b » "
+                                   "n'est pas un nombre à deux chiffres.");
+    }
+    load(table(kNumbers, {"0201311207"}));
     EXPECT_EQ(errorOf(1, 1, std::string("1890\x1b[2J", 8)),
-              "La table des années (tabas.dat) ne permet pas de lire l'année « 1890\\x1b[2J » : le code de période "
-              "« \\x00\\x1b » de la ligne 1 n'est pas un nombre à deux chiffres.");
+              "La table des années (tabas.dat) ne permet pas de lire l'année « 1890\\x1b[2J » : aucune période de la "
+              "ligne 1 ne contient le 1/1.");
 }
 
 TEST_F(Reading, AnEarlierReadingLeavesNothingBehind)

@@ -89,3 +89,24 @@ TEST(Cp1252, RefusesWhatItCannotHoldAndSaysWhere)
         EXPECT_EQ(offset, c.offset);
     }
 }
+
+// Text for a terminal: tab and LF stay, every other control character and
+// every byte that is not UTF-8 is written out; the rest, no-break spaces and
+// accents included, is left alone.
+TEST(WithControlsEscaped, WritesOutWhatATerminalWouldActOn)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"été\u00A0: «\u00A0oui\u00A0»\n", "été\u00A0: «\u00A0oui\u00A0»\n"},
+        {"a\tb\n", "a\tb\n"},
+        {"\x1B[2J\x1B]0;titre\x07", "\\x1b[2J\\x1b]0;titre\\x07"},
+        {"fin\r\n", "fin\\x0d\n"},
+        {std::string("nul\0!", 5), "nul\\x00!"},
+        {"\x7F\u0085\u009B", "\\x7f\\x85\\x9b"},
+        {"\xFF\xC3", "\\xff\\xc3"}, // not UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithControlsEscaped(c.text), c.shown);
+}

@@ -112,6 +112,55 @@ TEST_F(YearTable, BadFilesNameTheFileAndTheLine)
         EXPECT_EQ(errorOf(c.bytes), c.message);
 }
 
+// An entry that cannot be a period is refused as the table loads, with its
+// row and its place in the row: read, it would show another text than a
+// period's, or no period at all. A trailing piece shorter than an entry is
+// not an entry.
+TEST_F(YearTable, EntriesThatCannotBePeriodsAreRefused)
+{
+    const struct {
+        std::string periods;
+        const char* message; // empty: loaded
+    } cases[] = {
+        {"0101311201"
+         "3112311299"
+         "0101010119"
+         "0101",
+         ""},
+        {"0101311200", "période 1 « 0101311200 » : le code 00 est celui de l'introduction, pas d'une période."},
+        {"0101311230", "période 1 « 0101311230 » : le code 30 est celui d'un texte d'année, pas d'une période."},
+        {"0101311233", "période 1 « 0101311233 » : le code 33 est celui d'un texte d'année, pas d'une période."},
+        {"0101311240", "période 1 « 0101311240 » : le code 40 est celui de l'aide, pas d'une période."},
+        {"0101311251", "période 1 « 0101311251 » : le code 51 est celui d'un signe du jour, pas d'une période."},
+        {"0101311270", "période 1 « 0101311270 » : le code 70 est celui d'un signe du jour, pas d'une période."},
+        {"0101311229"
+         "0101311234"
+         "0101311250"
+         "0101311271",
+         ""},
+        {"01013112x7", "période 1 « 01013112x7 » : le code « x7 » n'est pas un nombre à deux chiffres."},
+        {"0101311201"
+         "3201311201",
+         "période 2 « 3201311201 » : le premier jour « 32 » n'existe pas."},
+        {"0013311201", "période 1 « 0013311201 » : le premier jour « 00 » n'existe pas."},
+        {"0113311201", "période 1 « 0113311201 » : le mois du premier jour « 13 » n'existe pas."},
+        {"0101 11201", "période 1 « 0101 11201 » : le dernier jour «  1 » n'existe pas."},
+        {"0101310001", "période 1 « 0101310001 » : le mois du dernier jour « 00 » n'existe pas."},
+        {"0602050201", "période 1 « 0602050201 » : elle finit le 05/02 avant de commencer le 06/02."},
+        // A row of the shipped table shifted by two characters reads days as
+        // months and codes as days.
+        {"0105012006"
+         "0118010119",
+         "période 1 « 0105012006 » : le mois du dernier jour « 20 » n'existe pas."},
+        {std::string("01013112\x1b", 9) + "\xE9", "période 1 « 01013112\\x1bé » : le code « \\x1bé » n'est pas un "
+                                                  "nombre à deux chiffres."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(table(2) + row(3, 1833, c.periods) + "\r\n"),
+                  *c.message ? std::string("tabas.dat, ligne 3, ") + c.message : "")
+            << c.periods;
+}
+
 TEST_F(YearTable, MissingTableStopsStartUpBeforeTheMenu)
 {
     bool menuOpened = false;

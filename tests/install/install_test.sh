@@ -5,10 +5,12 @@
 #
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR CASE
 #   files       the installed files, validated by desktop-file-validate,
-#               appstreamcli and man; no path to the build's data in the binaries
+#               appstreamcli and man; every picture at both sizes; the
+#               copyright file; no path to the build's data in the binaries
 #   lecture     bin/xolpa-lecture run from an empty folder prints what the
 #               build's prints, writes nothing there nor under the prefix,
-#               and still does once the prefix is moved; runs side by side
+#               and still does once the prefix is moved; runs side by side;
+#               its help names the installed data folder
 #   workfolder  the private work folder: a link, a file or another owner's
 #               folder in its place is refused; a wider mode is narrowed
 set -euo pipefail
@@ -70,8 +72,10 @@ case_files() {
         share/icons/hicolor/scalable/apps/$id.svg
         share/man/fr/man1/xolpa.1.gz share/man/fr/man1/xolpa-lecture.1.gz
         share/man/man1/xolpa.1.gz share/man/man1/xolpa-lecture.1.gz
+        share/doc/xolpa/copyright
+        share/xolpa/banniere@2x.jpg share/xolpa/fond@2x.jpg share/xolpa/defaut@2x.jpg
     )
-    for n in $(seq -w 1 20); do expected+=("share/xolpa/i$n.jpg"); done
+    for n in $(seq -w 1 20); do expected+=("share/xolpa/i$n.jpg" "share/xolpa/i$n@2x.jpg"); done
     for f in "${expected[@]}"; do
         [ -f "$prefix/$f" ] || fail "$f n'est pas installé"
     done
@@ -93,6 +97,7 @@ case_files() {
     grep -qx "Exec=xolpa" "$share/applications/$id.desktop" || fail "Exec= ne lance pas xolpa"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" \
         || fail "la métadonnée ne lance pas $id.desktop"
+    grep -q "^License: GPL-3+$" "$share/doc/xolpa/copyright" || fail "copyright : pas de paragraphe GPL-3+"
 
     # Man pages: formatted without a warning, found by man in the tree.
     for page in "$share"/man/*/*.gz "$share"/man/fr/man1/*.gz; do
@@ -158,6 +163,8 @@ case_lecture() {
     sleep 1 # mtime granularity: anything written under the prefix after this shows
 
     compare_all "installé"
+    lecture --help || fail "--help : code $?"
+    grep -qF "ses données dans $prefix/share/xolpa," "$tmp/out" || fail "--help ne nomme pas les données installées : $(cat "$tmp/out")"
     [ "$(stat -c %a "$tmp/run/xolpa")" = 700 ] || fail "dossier de travail en mode $(stat -c %a "$tmp/run/xolpa")"
     [ -z "$(find "$prefix" -newer "$tmp/marker")" ] || fail "écrit sous le préfixe : $(find "$prefix" -newer "$tmp/marker")"
 

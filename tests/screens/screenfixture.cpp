@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <limits>
@@ -219,6 +220,22 @@ void typeText(QComboBox* combo, const QString& text)
     combo->setFocus();
     QVERIFY(combo->hasFocus());
     QTest::keyClicks(combo, text);
+}
+
+void pressKey(QWidget* focus, QKeyCombination key)
+{
+    QVERIFY(focus);
+    QWidget* window = focus->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // A list just closed may still hold the keyboard.
+    if (QGuiApplication::focusWindow() != window->windowHandle()) {
+        window->windowHandle()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    }
+    focus->setFocus();
+    QVERIFY(focus->hasFocus());
+    QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
 }
 
 void turnWheel(QWidget* widget, int notches)

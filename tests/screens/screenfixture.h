@@ -94,6 +94,10 @@ void chooseWithMouse(QComboBox* combo, const QString& item);
 // a list with the keyboard (every step is a choice).
 void chooseWithKeyboard(QComboBox* combo, const QString& item);
 void typeText(QComboBox* combo, const QString& text);
+// Gives focus the keyboard focus in its active window, then presses and
+// releases key there as the window system delivers it: to the focused
+// control, or to the open list of a box.
+void pressKey(QWidget* focus, QKeyCombination key);
 // Turns the mouse wheel by notches (positive: away from the user) with the
 // pointer over the middle of widget: the control there, or the first of its
 // parents that takes the event, gets it.

@@ -287,6 +287,88 @@ private slots:
         QVERIFY(!second.contains("Texte de l'année 31."));
     }
 
+    // ↑ and ↓ in the closed year box show another year and read nothing;
+    // Return reads the year shown.
+    void arrowsInTheClosedYearBoxReadNothing()
+    {
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up})
+            screentest::pressKey(frmSaisie->Combo3, key);
+        QCOMPARE(frmSaisie->Combo3->text(), QString("1900"));
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmSaisie().isVisible());
+        QVERIFY(frmSaisie->Label7->isHidden());
+
+        screentest::pressKey(frmSaisie->Combo3, Qt::Key_Return);
+        checkDisplayed(screentest::kReport1900);
+    }
+
+    // Escape leaves the entry form for a fresh menu, as if it had never been
+    // opened, whatever was chosen and wherever the focus is; with a list
+    // open, it only closes the list.
+    void escapeGoesBackToTheMenu_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("dateBegun");
+        QTest::newRow("day box, nothing chosen") << "Combo1" << false;
+        QTest::newRow("month box, day chosen") << "Combo2" << true;
+        QTest::newRow("year box, year half typed") << "Combo3" << true;
+    }
+    void escapeGoesBackToTheMenu()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, dateBegun);
+        if (dateBegun) {
+            chooseWithMouse(frmSaisie->Combo1, "1");
+            chooseWithMouse(frmSaisie->Combo2, "Janvier");
+            screentest::typeText(frmSaisie->Combo3, "19");
+        }
+        auto* box = frmSaisie().findChild<toolkit::ComboBox*>(focus);
+        box->setEnabled(true);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F4);
+        QVERIFY(box->view()->isVisible());
+        // The open list holds the keyboard: the window system gives it the key.
+        QTest::keyClick(box->view()->window()->windowHandle(), Qt::Key_Escape);
+        QVERIFY(frmSaisie.isLoaded());
+        QVERIFY(!box->view()->isVisible());
+        QVERIFY(frmSaisie().isVisible());
+
+        screentest::pressKey(box, Qt::Key_Escape);
+        QVERIFY(!frmSaisie.isLoaded());
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(frmIntro.isLoaded());
+        QVERIFY(frmIntro().isVisible());
+        QVERIFY(m_session->messages.isEmpty());
+        screentest::deleteUnloaded();
+        click(frmIntro->Command3);
+        checkFreshEntryForm();
+    }
+
+    // On the display, Return on OK and Escape anywhere go back to the menu.
+    void displayKeysGoBackToTheMenu_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return on OK") << "Command1" << int(Qt::Key_Return);
+        QTest::newRow("Escape on OK") << "Command1" << int(Qt::Key_Escape);
+        QTest::newRow("Escape in the report") << "Text1" << int(Qt::Key_Escape);
+    }
+    void displayKeysGoBackToTheMenu()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        chooseWithMouse(frmSaisie->Combo1, "1");
+        chooseWithMouse(frmSaisie->Combo2, "Janvier");
+        chooseWithMouse(frmSaisie->Combo3, "1900");
+        checkDisplayed(screentest::kReport1900);
+        screentest::pressKey(frmAffich().findChild<QWidget*>(focus), Qt::Key(key));
+        QVERIFY(!frmAffich.isLoaded());
+        QVERIFY(!frmSaisie.isLoaded());
+        QVERIFY(frmIntro().isVisible());
+    }
+
     void entryFormCannotBeClosedByTheWindowManager()
     {
         QVERIFY(!frmSaisie().close());

@@ -12,6 +12,9 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -254,6 +257,17 @@ private slots:
         QVERIFY(credit->x() + ink.left() > frmSaisie->Image1->geometry().right());
     }
 
+    // Every window carries the program's icon, message boxes included.
+    void everyWindowCarriesTheIcon()
+    {
+        const QImage icon = QIcon(kProgramIcon).pixmap(32).toImage();
+        QVERIFY(!icon.isNull());
+        for (const char* name : {"frmIntro", "frmAide", "frmSaisie", "frmAffich"})
+            QVERIFY2(form(name)->windowIcon().pixmap(32).toImage() == icon, name);
+        QMessageBox box;
+        QVERIFY(box.windowIcon().pixmap(32).toImage() == icon);
+    }
+
     // A form's title bar shows its caption; an empty caption shows as empty,
     // not as the program's name nor a window manager's "untitled".
     void titleBars_data()
@@ -309,6 +323,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
             QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            QTest::addRow("frmAffich.%s", name) << "frmAffich" << name;
         QTest::newRow("frmSaisie.Combo1") << "frmSaisie"
                                           << "Combo1";
         QTest::newRow("frmSaisie.Combo2") << "frmSaisie"
@@ -526,6 +542,9 @@ private slots:
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(expected);
             QVERIFY(accessible);
             QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(name));
+            // An editable box's text field is announced on its own.
+            if (auto* combo = qobject_cast<QComboBox*>(expected); combo && combo->lineEdit())
+                QCOMPARE(combo->lineEdit()->accessibleName(), combo->accessibleName());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first()); // round again

@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace screens;
 using screentest::click;
@@ -112,6 +115,49 @@ private slots:
         QVERIFY(frmSaisie.isLoaded());
         QVERIFY(frmSaisie().isVisible());
         QVERIFY(frmAide().isVisible()); // the viewer stays
+    }
+
+    // Return on a focused menu button clicks it, as Space does.
+    void returnClicksAMenuButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            QTest::newRow(name) << name;
+    }
+    void returnClicksAMenuButton()
+    {
+        QFETCH(QString, button);
+        QCOMPARE(m_session->start(), 0);
+        auto* command = frmIntro().findChild<QPushButton*>(button);
+        QSignalSpy clicks(command, &QPushButton::clicked);
+        screentest::pressKey(command, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    // Escape closes the viewer, as its control box does, and leaves the
+    // menu as it is: the program ends only through Fin.
+    void escapeClosesTheViewerAndNotTheMenu()
+    {
+        QCOMPARE(m_session->start(), 0);
+        click(frmIntro->Command1);
+        screentest::pressKey(frmAide->Text1, Qt::Key_Escape);
+        QVERIFY(!frmAide.isLoaded());
+        screentest::pressKey(frmIntro->Command1, Qt::Key_Escape);
+        QVERIFY(frmIntro.isLoaded());
+        QVERIFY(frmIntro().isVisible());
+        QCOMPARE(m_session->ends, 0);
+    }
+
+    // A FIFO named like the menu's background is not waited on: the menu
+    // opens without its picture.
+    void fifoInPlaceOfAPictureDoesNotHang()
+    {
+        QVERIFY(QFile::remove(m_session->path("fond.jpg")));
+        QCOMPARE(mkfifo(QFile::encodeName(m_session->path("fond.jpg")).constData(), 0600), 0);
+        QCOMPARE(m_session->start(), 0);
+        QVERIFY(frmIntro().isVisible());
+        QVERIFY(frmIntro->Image1->picture().isNull());
+        QVERIFY(m_session->messages.isEmpty());
     }
 
     void menuCannotBeClosedByTheWindowManager()

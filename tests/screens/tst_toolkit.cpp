@@ -9,8 +9,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,6 +21,10 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,22 +291,116 @@ private slots:
         QCOMPARE(changes.count(), 0);
     }
 
-    void comboTypingRaisesChangeAtEveryKeyAndNeverClick()
+    // Typing raises change at every key and never click; Return chooses the
+    // typed text when it is an item, and only then.
+    void comboTypingRaisesChangeAtEveryKeyAndReturnChoosesAnItem()
     {
         ComboOnWindow w(toolkit::ComboBox::DropDownCombo);
         QStringList texts;
         connect(w.combo, &toolkit::ComboBox::change, this, [&] { texts << w.combo->text(); });
         QSignalSpy clicks(w.combo, &toolkit::ComboBox::click);
 
-        screentest::typeText(w.combo, "1901");
+        screentest::typeText(w.combo, "190");
+        QTest::keyClick(w.combo, Qt::Key_Return); // no item reads "190"
+        QCOMPARE(clicks.count(), 0);
+        QTest::keyClicks(w.combo, "1");
         QCOMPARE(texts, QStringList({"1", "19", "190", "1901"})); // no completion
         QTest::keyClick(w.combo, Qt::Key_Return);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(w.combo->listIndex(), 1);
         w.other->setFocus();
         w.window.hide();
         QApplication::processEvents();
-        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(clicks.count(), 1);
         QCOMPARE(w.combo->count(), 4); // Return inserts nothing
         QCOMPARE(texts.size(), 4);
+    }
+
+    // Keys on a closed box. In the editable one the arrows and page keys
+    // only show another item, and Return chooses the one shown; in a
+    // list-only box each step is a choice. Alt+Down opens the list in both.
+    void keysOnAClosedCombo_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("keys"); // as QKeySequence writes them, one after the other
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<bool>("open");
+        const int editable = toolkit::ComboBox::DropDownCombo;
+        const int listOnly = toolkit::ComboBox::DropDownList;
+        QTest::newRow("style 0, Down") << editable << "Down"
+                                       << "1900" << 0 << false;
+        QTest::newRow("style 0, Down Down Down Up") << editable << "Down, Down, Down, Up"
+                                                    << "1901" << 0 << false;
+        QTest::newRow("style 0, PgDown PgDown") << editable << "PgDown, PgDown"
+                                                << "1901" << 0 << false;
+        QTest::newRow("style 0, Down Down Return") << editable << "Down, Down, Return"
+                                                   << "1901" << 1 << false;
+        QTest::newRow("style 0, Down Enter") << editable << "Down, Num+Enter"
+                                             << "1900" << 1 << false;
+        QTest::newRow("style 0, Alt+Down") << editable << "Alt+Down"
+                                           << "" << 0 << true;
+        QTest::newRow("style 2, Down Down") << listOnly << "Down, Down"
+                                            << "1901" << 2 << false;
+        QTest::newRow("style 2, Alt+Down") << listOnly << "Alt+Down"
+                                           << "" << 0 << true;
+    }
+    void keysOnAClosedCombo()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(int, clicks);
+        QFETCH(bool, open);
+        ComboOnWindow w{toolkit::ComboBox::Style(style)};
+        QSignalSpy clickSpy(w.combo, &toolkit::ComboBox::click);
+        QSignalSpy changes(w.combo, &toolkit::ComboBox::change);
+        const QKeySequence sequence = QKeySequence::fromString(keys);
+        QVERIFY(sequence.count() > 0);
+        for (int i = 0; i < sequence.count(); ++i)
+            screentest::pressKey(w.combo, sequence[i]);
+        QCOMPARE(w.combo->text(), text);
+        QCOMPARE(clickSpy.count(), clicks);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(w.combo->view()->isVisible(), open);
+        if (open)
+            QTest::keyClick(w.combo->view(), Qt::Key_Escape);
+    }
+
+    // Space, Return and Enter click the focused button, graphical or not; a
+    // key held down clicks once.
+    void keysClickAFocusedButton_data()
+    {
+        QTest::addColumn<bool>("graphical");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("repeats"); // auto-repeated presses after the first
+        QTest::newRow("plain, Return") << false << int(Qt::Key_Return) << 0;
+        QTest::newRow("plain, Enter") << false << int(Qt::Key_Enter) << 0;
+        QTest::newRow("plain, Space") << false << int(Qt::Key_Space) << 0;
+        QTest::newRow("graphical, Return") << true << int(Qt::Key_Return) << 0;
+        QTest::newRow("graphical, Return held") << true << int(Qt::Key_Return) << 3;
+    }
+    void keysClickAFocusedButton()
+    {
+        QFETCH(bool, graphical);
+        QFETCH(int, key);
+        QFETCH(int, repeats);
+        QWidget window;
+        auto* button = new toolkit::CommandButton(&window, "Command1", "OK");
+        if (graphical)
+            button->setBackColor(Qt::red);
+        new QLineEdit(&window); // somewhere else for the focus to be
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        button->setFocus();
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        const auto code = Qt::Key(key);
+        const QString text = code == Qt::Key_Space ? " " : "\r";
+        for (int i = 0; i <= repeats; ++i)
+            QTest::simulateEvent(button, true, code, Qt::NoModifier, text, /*repeat=*/i > 0);
+        QTest::simulateEvent(button, false, code, Qt::NoModifier, text, false);
+        QCOMPARE(clicks.count(), 1);
     }
 
     void comboSetTextRaisesChangeNestedWhenAHandlerSetsIt()
@@ -451,6 +551,8 @@ private slots:
         QCOMPARE(counter.paints, 1);
     }
 
+    // Only a regular JPEG file within the size bound is read; a FIFO in its
+    // place is not waited on (a plain open would wait for a writer for good).
     void loadPicture_data()
     {
         QTest::addColumn<QString>("file");
@@ -459,6 +561,9 @@ private slots:
         QTest::newRow("JPEG") << "i01.jpg" << QByteArray() << QSize(18, 23);
         QTest::newRow("missing") << "absent.jpg" << QByteArray() << QSize();
         QTest::newRow("not a picture") << "faux.jpg" << QByteArray("pas une image") << QSize();
+        QTest::newRow("FIFO") << "fifo.jpg" << QByteArray() << QSize();
+        QTest::newRow("folder") << "dossier.jpg" << QByteArray() << QSize();
+        QTest::newRow("JPEG padded past the bound") << "grand.jpg" << QByteArray() << QSize();
     }
     void loadPicture()
     {
@@ -467,8 +572,16 @@ private slots:
         QFETCH(QSize, size);
         QTemporaryDir dir;
         const QString path = dir.filePath(file);
-        if (file == "i01.jpg") {
+        if (file == "i01.jpg" || file == "grand.jpg") {
             screentest::writePicture(path, QSize(18, 23), Qt::red);
+            // A decoder stops at the picture's end: without the bound the
+            // padded file would load.
+            if (file == "grand.jpg")
+                QVERIFY(QFile::resize(path, toolkit::kMaxPictureBytes + 1));
+        } else if (file == "fifo.jpg") {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (file == "dossier.jpg") {
+            QVERIFY(QDir(dir.path()).mkdir(file));
         } else if (!content.isEmpty()) {
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -478,6 +591,73 @@ private slots:
         QCOMPARE(picture.isNull(), !size.isValid());
         if (size.isValid())
             QCOMPARE(picture.size(), size);
+    }
+
+    // On a dense screen the picture drawn at twice the size is read when
+    // there is one, with the natural size of the other; elsewhere, or
+    // without it, the picture itself.
+    void loadPictureTakesTheDoubleSizeOnADenseScreen_data()
+    {
+        QTest::addColumn<qreal>("screenRatio");
+        QTest::addColumn<bool>("doubleSizeThere");
+        QTest::addColumn<QColor>("seen");
+        QTest::addColumn<qreal>("pictureRatio");
+        QTest::newRow("ratio 1") << 1.0 << true << QColor(Qt::red) << 1.0;
+        QTest::newRow("ratio 1.5") << 1.5 << true << QColor(Qt::blue) << 2.0;
+        QTest::newRow("ratio 2") << 2.0 << true << QColor(Qt::blue) << 2.0;
+        QTest::newRow("ratio 2, no @2x") << 2.0 << false << QColor(Qt::red) << 1.0;
+    }
+    void loadPictureTakesTheDoubleSizeOnADenseScreen()
+    {
+        QFETCH(qreal, screenRatio);
+        QFETCH(bool, doubleSizeThere);
+        QFETCH(QColor, seen);
+        QFETCH(qreal, pictureRatio);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("i01.jpg");
+        screentest::writePicture(path, QSize(18, 24), Qt::red);
+        if (doubleSizeThere)
+            screentest::writePicture(dir.filePath("i01@2x.jpg"), QSize(36, 48), Qt::blue);
+        const QPixmap picture = toolkit::loadPicture(path, screenRatio);
+        QVERIFY(screentest::sameColor(screentest::centreColor(picture), seen));
+        QCOMPARE(picture.devicePixelRatio(), pictureRatio);
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(18, 24));
+    }
+
+    void doubleSizeName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("doubled");
+        QTest::newRow("plain") << "fond.jpg"
+                               << "fond@2x.jpg";
+        QTest::newRow("dot in a folder") << "/a.b/fond.jpg"
+                                         << "/a.b/fond@2x.jpg";
+        QTest::newRow("no suffix") << "/a.b/fond"
+                                   << "/a.b/fond@2x";
+        QTest::newRow("hidden file") << "/a/.fond"
+                                     << "/a/.fond@2x";
+    }
+    void doubleSizeName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, doubled);
+        QCOMPARE(toolkit::doubleSizeName(path), doubled);
+    }
+
+    // Qt's own texts are French: a text box's context menu.
+    void qtSpeaksFrench()
+    {
+        QWidget window;
+        auto* box = new toolkit::TextBox(&window, "Text1");
+        box->setText("texte");
+        box->selectAll();
+        const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section('\t', 0, 0); // without the shortcut
+        QVERIFY2(texts.contains("Co&ller"), qPrintable(texts.join(", ")));
+        QVERIFY2(texts.contains("Tout sélectionner"), qPrintable(texts.join(", ")));
     }
 
     // A stretched image fills its box with the picture, whichever image of

@@ -11,14 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sched.h>
 #include <functional>
 #include <limits>
+#include <sched.h>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -81,8 +83,8 @@ protected:
         writeFile("Xolpa.dir", bookBytes(kBook));
         clean = lecture({"5", "3", "1955"});
         ASSERT_EQ(clean.status, 0) << clean.err;
-        ASSERT_EQ(clean.out.substr(0, 9), "An 32 \r\nL");
-        ASSERT_TRUE(clean.out.ends_with("\r\n\r\nPériode \r\ncinquante \r\n"));
+        ASSERT_EQ(clean.out.substr(0, 8), "An 32 \nL");
+        ASSERT_TRUE(clean.out.ends_with("\n\nPériode \ncinquante \n"));
     }
 
     // The data files (those that are files) as the case made them, and no report file.
@@ -144,44 +146,55 @@ TEST_F(UserFaults, AReadOnlyWorkingFolderIsNamedInTheMessage)
 
 TEST_F(UserFaults, WhatStandsAtTheReportFilesNameIsUsedOrLeftAlone)
 {
-    const auto refused = [](const char* what) {
-        return userMessage(std::string("Le fichier de travail « texte.txt » existe mais ") + what +
-                           " : il est laissé tel quel. Supprimez-le ou renommez-le.");
-    };
     writeFile("lettre.txt", "à garder");
     fs::create_directory("dossier");
     const struct {
         const char* label;
         std::function<void()> make;
-        std::string refusal;
+        const char* refusal; // empty: the reading is whole and the name is gone
     } cases[] = {
         {"an earlier, longer report", [] { writeFile("texte.txt", std::string(5000, 'x')); }, ""},
-        {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, refused("est un dossier")},
-        {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); },
-         refused("est un lien symbolique")},
-        {"a link to nothing", [] { fs::create_symlink("absent.txt", "texte.txt"); }, refused("est un lien symbolique")},
-        {"a link to a folder", [] { fs::create_directory_symlink("dossier", "texte.txt"); },
-         refused("est un lien symbolique")},
-        {"a second name of the user's file", [] { fs::create_hard_link("lettre.txt", "texte.txt"); },
-         refused("porte d'autres noms (lien physique)")},
+        {"a folder", [] { fs::create_directories("texte.txt/dedans"); }, "existe mais est un dossier"},
+        // A link or a second name goes by its name: what it leads to is never touched.
+        {"a link to the user's file", [] { fs::create_symlink("lettre.txt", "texte.txt"); }, ""},
+        {"a link to nothing", [] { fs::create_symlink("absent.txt", "texte.txt"); }, ""},
+        {"a link to a folder", [] { fs::create_directory_symlink("dossier", "texte.txt"); }, ""},
+        {"a second name of the user's file", [] { fs::create_hard_link("lettre.txt", "texte.txt"); }, ""},
     };
     for (const auto& c : cases) {
         c.make();
         const auto before = fs::symlink_status("texte.txt").type();
         const ProcessResult run = lecture({"5", "3", "1955"});
-        if (c.refusal.empty()) {
+        if (!*c.refusal) {
             EXPECT_EQ(run.status, 0) << c.label;
             EXPECT_EQ(run.out, clean.out) << c.label;
             EXPECT_FALSE(present("texte.txt")) << c.label;
         } else {
             EXPECT_EQ(run.status, 1) << c.label;
-            EXPECT_EQ(run.err, c.refusal) << c.label;
+            EXPECT_EQ(run.err, userMessage(std::string("Le fichier de travail « texte.txt » ") + c.refusal +
+                                           " : il est laissé tel quel. Supprimez-le ou renommez-le."))
+                << c.label;
             EXPECT_EQ(fs::symlink_status("texte.txt").type(), before) << c.label;
             fs::remove_all("texte.txt");
         }
         EXPECT_EQ(readFile("lettre.txt"), "à garder") << c.label;
+        EXPECT_EQ(fs::hard_link_count("lettre.txt"), 1u) << c.label;
         EXPECT_FALSE(present("absent.txt")) << c.label;
         EXPECT_TRUE(fs::is_empty("dossier")) << c.label;
+    }
+}
+
+// xolpa-lecture 5 3 1955 > texte.txt, or >> onto a file of notes: the tool's
+// own output is the user's file, not a leftover.
+TEST_F(UserFaults, TheToolsOwnOutputIsNeverItsWorkFile)
+{
+    for (const std::string notes : {"", "mes notes\n"}) {
+        writeFile("texte.txt", notes);
+        const ProcessResult run = lecture({"5", "3", "1955"}, false, "texte.txt");
+        EXPECT_EQ(run.status, 1) << notes;
+        EXPECT_EQ(run.err, userMessage("Le fichier de travail « texte.txt » est la sortie standard de ce programme : "
+                                       "il est laissé tel quel. Envoyez-la dans un autre fichier."));
+        EXPECT_EQ(readFile("texte.txt"), notes);
     }
 }
 
@@ -267,12 +280,13 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
          {"5", "3", "1955"},
          0,
          ""},
+        // Its line ends fall inside the record's second entry.
         {"a quote opening the file runs to its end, one record",
          [&] { writeFile("tabas.dat", unclosedQuote); },
          {"5", "3", "1955"},
          1,
-         userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : aucune "
-                     "ligne ne lui correspond.")},
+         userMessage("tabas.dat, ligne 1, période 2 « \\x0d\\x0a02187901 » : le premier jour « \\x0d\\x0a » n'existe "
+                     "pas.")},
         // Entries are cut every ten characters of the file: "é" is one.
         {"Windows-1252 letters in an entry",
          [] {
@@ -282,8 +296,8 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
                                               "0101311250"));
          },
          {"--image", "5", "3", "1955"},
-         0,
-         "i50.jpg\n"},
+         1,
+         userMessage("tabas.dat, ligne 13, période 1 « 01éé311203 » : le mois du premier jour « éé » n'existe pas.")},
         {"a Windows-1252 letter in a period code",
          [] {
              writeFile("tabas.dat", tableWith("01013112\xE9"
@@ -291,8 +305,24 @@ TEST_F(UserFaults, DamagedYearTablesGiveAMessageOrTheDocumentedReading)
          },
          {"5", "3", "1955"},
          1,
-         userMessage("La table des années (tabas.dat) ne permet pas de lire l'année « 1955 » : le code de "
-                     "période « é0 » de la ligne 13 n'est pas un nombre à deux chiffres.")},
+         userMessage("tabas.dat, ligne 13, période 1 « 01013112é0 » : le code « é0 » n'est pas un nombre à deux "
+                     "chiffres.")},
+        // A code that names another text would show it as the period's, with i00.jpg.
+        {"the introduction's code as a period's",
+         [] { writeFile("tabas.dat", tableWith("0101311200")); },
+         {"5", "3", "1955"},
+         1,
+         userMessage("tabas.dat, ligne 13, période 1 « 0101311200 » : le code 00 est celui de l'introduction, pas "
+                     "d'une période.")},
+        // "0101300650" "0107311250" less its first two characters.
+        {"a row shifted by two characters",
+         [] {
+             writeFile("tabas.dat", tableWith("01300650"
+                                              "0107311250"));
+         },
+         {"5", "3", "1955"},
+         1,
+         userMessage("tabas.dat, ligne 13, période 1 « 0130065001 » : le mois du premier jour « 30 » n'existe pas.")},
     };
     for (const auto& c : cases) {
         fs::remove_all("tabas.dat");
@@ -334,13 +364,38 @@ TEST_F(UserFaults, DamagedBooksGiveAMessageOrTheDocumentedReading)
         {"missing", [] { fs::remove("Xolpa.dir"); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » est introuvable dans le dossier de travail.")},
         {"empty", [] { writeFile("Xolpa.dir", ""); }, 1, emptyBook},
-        {"shorter than a record", [] { writeFile("Xolpa.dir", std::string(86, ' ')); }, 1, emptyBook},
+        {"shorter than a record", [] { writeFile("Xolpa.dir", std::string(86, ' ')); }, 1,
+         userMessage("Le livre de textes « Xolpa.dir » est endommagé : il s'arrête au milieu de l'enregistrement 1 "
+                     "(86 octets, pas un multiple de 87).")},
         {"without the period's section", [&] { writeFile("Xolpa.dir", book.substr(0, 4 * kRecordSize)); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'a pas de section 50 : il est incomplet ou endommagé.")},
         {"a NaN key inside the period's section",
          [&] { writeFile("Xolpa.dir", book.substr(0, 5 * kRecordSize) + EncodeRecord(nan, 2, " cinquante")); }, 1,
          damaged("clé invalide", 6)},
-        {"one byte more than whole records", [&] { writeFile("Xolpa.dir", book + "x"); }, 0, clean.out},
+        // Cut in the middle of a record, the period's text would stop mid-paragraph.
+        {"cut in the middle of the last record", [&] { writeFile("Xolpa.dir", book.substr(0, book.size() - 40)); }, 1,
+         userMessage("Le livre de textes « Xolpa.dir » est endommagé : il s'arrête au milieu de l'enregistrement 6 "
+                     "(482 octets, pas un multiple de 87).")},
+        {"one byte more than whole records", [&] { writeFile("Xolpa.dir", book + "x"); }, 1,
+         userMessage("Le livre de textes « Xolpa.dir » est endommagé : il s'arrête au milieu de l'enregistrement 7 "
+                     "(523 octets, pas un multiple de 87).")},
+        {"an end-of-file mark after the last record", [&] { writeFile("Xolpa.dir", book + "\x1A"); }, 0, clean.out},
+        // Only a section's first line was checked: its others came in any order.
+        {"two lines of the period swapped",
+         [&] {
+             writeFile("Xolpa.dir", book.substr(0, 4 * kRecordSize) + EncodeRecord(50, 1, "P\xE9riode") +
+                                        EncodeRecord(50, 3, "trois") + EncodeRecord(50, 2, "deux") +
+                                        EncodeRecord(60, 1, "x") + EncodeRecord(61, 1, "y"));
+         },
+         1, damaged("ligne numérotée 3 au lieu de 2", 6)},
+        {"a period's text of 30,000 lines",
+         [&] {
+             std::string bytes = book.substr(0, 4 * kRecordSize);
+             for (int line = 1; line <= 30000; ++line)
+                 bytes += EncodeRecord(50, float(line), std::string(79, 'x'));
+             writeFile("Xolpa.dir", bytes);
+         },
+         1, damaged("la section 50 dépasse 1 Mio de texte", 4 + 13108)},
         {"a folder", [] { fs::create_directory("Xolpa.dir"); }, 1,
          userMessage("Le livre de textes « Xolpa.dir » n'est pas un fichier ordinaire.")},
         {"a named pipe, never opened", [] { mkfifo("Xolpa.dir", 0600); }, 1,
@@ -477,4 +532,75 @@ TEST_F(UserFaults, TwoReadingsAtOnceEachGetTheirOwnReport)
     }
     EXPECT_EQ(wrong, 0) << "of " << 2 * kPairs << " readings";
     EXPECT_FALSE(present("texte.txt"));
+}
+
+// A program that links a file of the user's to texte.txt and removes the link
+// again, over and over, while readings run: the file is never written through
+// the link, whenever the link comes and goes.
+TEST_F(UserFaults, ARacingHardLinkIsNeverWrittenThrough)
+{
+    writeFile("lettre.txt", "à garder");
+    modMain::Main(nullptr);
+    const pid_t linker = fork();
+    ASSERT_GE(linker, 0);
+    if (linker == 0) {
+        alarm(60);
+        for (;;) {
+            link("lettre.txt", "texte.txt");
+            unlink("texte.txt");
+        }
+    }
+    int failed = 0;
+    for (int reading = 0; reading < 2000; ++reading) {
+        try {
+            modMain::ReadHoroscope(5, 3, "1955");
+            if (modMain::ReportText != clean.out && ++failed <= 3)
+                ADD_FAILURE() << "reading " << reading << ":\n" << modMain::ReportText;
+        } catch (const modMain::EngineError& error) {
+            if (++failed <= 3)
+                ADD_FAILURE() << "reading " << reading << ": " << error.what();
+        }
+    }
+    kill(linker, SIGKILL);
+    waitpid(linker, nullptr, 0);
+    EXPECT_EQ(failed, 0) << "of 2000 readings";
+    EXPECT_EQ(readFile("lettre.txt"), "à garder");
+}
+
+// A reading that waits for another one of the same folder, and is stopped
+// meanwhile by Ctrl-C or a kill, ends by that signal; with the folder free,
+// the tool takes the signals itself, to remove its report first.
+TEST_F(UserFaults, TheToolEndsByTheSignalItIsSent)
+{
+    const int otherReading = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(otherReading, LOCK_EX), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t tool = fork();
+        ASSERT_GE(tool, 0);
+        if (tool == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(XOLPA_LECTURE, XOLPA_LECTURE, "5", "3", "1955", static_cast<char*>(nullptr));
+            _exit(126);
+        }
+        // Once it waits for the folder, its handlers are in place (besides
+        // any of a sanitizer's).
+        const unsigned long long wanted = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1)) | (1ull << (SIGHUP - 1));
+        unsigned long long caught = 0;
+        for (int poll = 0; poll < 10000 && (caught & wanted) != wanted; ++poll) {
+            usleep(1000);
+            std::ifstream status("/proc/" + std::to_string(tool) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("SigCgt:"))
+                    caught = std::stoull(line.substr(7), nullptr, 16);
+        }
+        EXPECT_EQ(caught & wanted, wanted) << "SIGINT, SIGTERM and SIGHUP are caught";
+        kill(tool, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(tool, &status, 0), tool);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_FALSE(present("texte.txt")) << signal;
+    }
+    close(otherReading);
 }
