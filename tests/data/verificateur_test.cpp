@@ -169,7 +169,7 @@ TEST(Verificateur, SignaleChaqueDefaut)
          {"ligne 7, période 3 « 0101010140 » : le code 40 est celui de la section 40 (aide)"}},
         {"code d'un signe du jour",
          [](Fixture& f) { f.rows[6] += "0101010157"; },
-         {"ligne 7, période 3 « 0101010157 » : le code 57 est celui de la section 57 (signe du jour)"}},
+         {"ligne 7, période 3 « 0101010157 » : le code 57 est celui de la section 57 (jour Mazatl)"}},
         {"code sans texte ni image",
          [](Fixture& f) { f.rows[6] += "0101010103"; },
          {"Xolpa.dir : section 03 absente (code de période 03, tabas.dat, ligne 7).",

@@ -135,7 +135,7 @@ TEST_F(DayOfBirth, WithoutTheDayTheReportKeepsItsThreeParts)
         bool alignment;
     } cases[] = {
         {"older book", countTable(CasoAlignment()), {}, true},
-        {"hand-made table", "01189001013112070112310307\r\n", allSigns(), false},
+        {"hand-made table", "0118900101311207\r\n", allSigns(), false},
         {"one period moved", moved, allSigns(), false},
     };
     for (const auto& c : cases) {

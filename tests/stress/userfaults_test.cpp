@@ -554,7 +554,9 @@ TEST_F(UserFaults, ARacingHardLinkIsNeverWrittenThrough)
     for (int reading = 0; reading < 2000; ++reading) {
         try {
             modMain::ReadHoroscope(5, 3, "1955");
-            if (modMain::ReportText != clean.out && ++failed <= 3)
+            std::string report = modMain::ReportText; // CR LF, where the tool prints LF
+            std::erase(report, '\r');
+            if (report != clean.out && ++failed <= 3)
                 ADD_FAILURE() << "reading " << reading << ":\n" << modMain::ReportText;
         } catch (const modMain::EngineError& error) {
             if (++failed <= 3)
