@@ -1,8 +1,8 @@
 // The wait a user feels: from the fourth digit of the year typed into the
-// entry form's year box to the display form painted with its report and
-// picture, against the floor of any Qt program: the same key typed into a bare
-// window that opens a bare window of the display's size, painting the same
-// text and picture in the same places.
+// entry form's year box to the display form painted with its summary, report
+// and pictures, against the floor of any Qt program: the same key typed into a
+// bare window that opens a bare window of the display's size, painting the
+// same summary, report and pictures in the same places.
 //
 //   bench-display-wait [PAIRS]     PAIRS: measurements of each (default 100)
 //
@@ -12,12 +12,14 @@
 // of the year typed, and the display form does not exist yet, as after OK.
 // Each key is a window-system key event to the active window. A measurement
 // ends when the opened window has been painted (for the display form: the
-// form, its text box and the sign's picture) and the event loop has finished
-// that painting. The two measurements alternate, and their order changes every
+// form, its summary, its text box and both pictures) and the event loop has
+// finished that painting. The two measurements alternate, and their order changes every
 // pair, so that the machine's load hits both.
 //
-// Prints "display_us MEDIAN floor_us MEDIAN" (microseconds); exits 1 when a
-// form does not show what the reading gave.
+// Prints "display_us MEDIAN floor_us MEDIAN display_cpu_us MEDIAN
+// floor_cpu_us MEDIAN" (microseconds): the waits, then the processor time the
+// program used during them, which the load of a shared machine disturbs less.
+// Exits 1 when a form does not show what the reading gave.
 #include "frmAffich.h"
 #include "frmSaisie.h"
 #include "modMain.h"
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -59,8 +62,10 @@ constexpr Date kDates[] = {
 
 struct Reading {
     Date date;
-    QString report;  // as the engine gives it, CR LF line ends
-    QString picture; // the picture's file name
+    QString report;      // as the engine gives it, CR LF line ends
+    QString picture;     // the period's picture's file name
+    QString dayPicture;  // the day's
+    QStringList summary; // the display's two summary lines
 };
 
 [[noreturn]] void fail(const char* what)
@@ -68,6 +73,20 @@ struct Reading {
     std::fprintf(stderr, "bench-display-wait: %s\n", what);
     std::exit(1);
 }
+
+// The processor time the whole program has used, in ns.
+qint64 processorTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A wait and the processor time used meanwhile, in ns.
+struct Wait {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
 
 // Times the wait from its creation to the moment when every widget that
 // required() names has been painted and that painting is finished: a zero
@@ -80,11 +99,12 @@ public:
     {
         qApp->installEventFilter(this);
         m_clock.start();
+        m_cpuStart = processorTime();
     }
     ~PaintWait() override { qApp->removeEventFilter(this); }
 
-    // Runs the event loop until then, if need be; returns the wait in ns.
-    qint64 elapsed()
+    // Runs the event loop until then, if need be; returns the wait.
+    Wait elapsed()
     {
         if (!m_done) {
             QTimer::singleShot(10000, &m_loop, [] { fail("a window was not painted within 10 s"); });
@@ -114,18 +134,19 @@ private:
         if (required.empty() || !std::all_of(required.begin(), required.end(),
                                              [this](QObject* widget) { return m_painted.contains(widget); }))
             return;
-        m_elapsed = m_clock.nsecsElapsed();
+        m_elapsed = {m_clock.nsecsElapsed(), processorTime() - m_cpuStart};
         m_done = true;
         m_loop.quit();
     }
 
     std::function<std::vector<QObject*>()> m_required;
     QElapsedTimer m_clock;
+    qint64 m_cpuStart = 0;
     QEventLoop m_loop;
     QSet<QObject*> m_painted;
     bool m_checkPosted = false;
     bool m_done = false;
-    qint64 m_elapsed = 0;
+    Wait m_elapsed;
 };
 
 void waitActive(QWidget* window)
@@ -167,24 +188,24 @@ void prepareEntry(const Date& date)
         fail("the entry form did not take the first three digits");
 }
 
-qint64 measureDisplay(const Reading& reading)
+Wait measureDisplay(const Reading& reading)
 {
     prepareEntry(reading.date);
     PaintWait wait([] {
-        return frmAffich.isLoaded()
-                   ? std::vector<QObject*>{&frmAffich(), frmAffich->Text1->viewport(), frmAffich->Image2}
-                   : std::vector<QObject*>{};
+        return frmAffich.isLoaded() ? std::vector<QObject*>{&frmAffich(),      frmAffich->Label2,
+                                                            frmAffich->Label3, frmAffich->Text1->viewport(),
+                                                            frmAffich->Image2, frmAffich->Image3}
+                                    : std::vector<QObject*>{};
     });
     typeKey(&frmSaisie(), reading.date.year[3]);
     if (!frmAffich.isLoaded())
         fail("the fourth digit did not open the display form");
-    const qint64 elapsed = wait.elapsed();
+    const Wait elapsed = wait.elapsed();
 
-    // The text box gives no-break spaces back as spaces.
-    QString report = reading.report;
-    report.replace(QChar(0xA0), QLatin1Char(' '));
-    if (frmAffich->Text1->text() != report ||
-        frmAffich->Image2->picture().toImage() != toolkit::loadPicture(reading.picture).toImage())
+    if (frmAffich->Text1->text() != reading.report ||
+        QStringList{frmAffich->Label2->text(), frmAffich->Label3->text()} != reading.summary ||
+        frmAffich->Image2->picture().toImage() != toolkit::loadPicture(reading.picture).toImage() ||
+        frmAffich->Image3->picture().toImage() != toolkit::loadPicture(reading.dayPicture).toImage())
         fail("the display form does not show the reading");
     // What OK does, but for loading the menu.
     frmSaisie.unload();
@@ -195,15 +216,16 @@ qint64 measureDisplay(const Reading& reading)
 
 // ---- The floor
 
-// A bare window of the display form's size painting the report and the
-// picture where the display form has them, the text in the same font and the
-// picture smoothly stretched, as the display form's picture box does.
+// A bare window of the display form's size painting the summary, the report
+// and both pictures where the display form has them, the texts in the same
+// fonts and the pictures smoothly stretched to their boxes.
 class BareDisplay : public QWidget {
 public:
-    explicit BareDisplay(const Reading& reading) : m_text(reading.report)
+    explicit BareDisplay(const Reading& reading) : m_text(reading.report), m_summary(reading.summary)
     {
         m_text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         m_picture = QPixmap::fromImage(QImageReader(reading.picture, "jpeg").read());
+        m_dayPicture = QPixmap::fromImage(QImageReader(reading.dayPicture, "jpeg").read());
         setFixedSize(toolkit::toPixels(toolkit::TwipSize{9615, 5970}));
         setFont(toolkit::formFont(11.25));
     }
@@ -215,13 +237,24 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), Qt::white);
         painter.drawPixmap(toolkit::toPixels(toolkit::TwipRect{7695, 0, 1935, 2700}), m_picture);
+        painter.drawPixmap(toolkit::toPixels(toolkit::TwipRect{8160, 4530, 1010, 1410}), m_dayPicture);
+        painter.setPen(QColor(0x8B, 0x1A, 0x10));
+        painter.setFont(toolkit::formFont(9.75, true));
+        painter.drawText(toolkit::toPixels(toolkit::TwipRect{1710, 45, 5775, 255}), Qt::AlignHCenter,
+                         m_summary.value(0));
+        painter.setFont(toolkit::formFont(8.25));
+        painter.drawText(toolkit::toPixels(toolkit::TwipRect{1710, 315, 5775, 225}), Qt::AlignHCenter,
+                         m_summary.value(1));
         painter.setPen(Qt::black);
+        painter.setFont(font());
         painter.drawText(toolkit::toPixels(toolkit::TwipRect{1710, 585, 5775, 4830}), Qt::TextWordWrap, m_text);
     }
 
 private:
     QString m_text;
+    QStringList m_summary;
     QPixmap m_picture;
+    QPixmap m_dayPicture;
 };
 
 // A bare one-line entry window: its fourth character opens the bare display.
@@ -240,7 +273,7 @@ public:
     std::unique_ptr<BareDisplay> display;
 };
 
-qint64 measureFloor(const Reading& reading)
+Wait measureFloor(const Reading& reading)
 {
     auto entry = std::make_unique<BareEntry>(reading);
     entry->show();
@@ -253,17 +286,21 @@ qint64 measureFloor(const Reading& reading)
     typeKey(entry.get(), reading.date.year[3]);
     if (!entry->display)
         fail("the fourth digit did not open the bare display");
-    const qint64 elapsed = wait.elapsed();
+    const Wait elapsed = wait.elapsed();
     entry.reset();
     settle();
     return elapsed;
 }
 
-qint64 median(std::vector<qint64> values)
+// The median of one of the two times of the waits, in µs.
+double median(const std::vector<Wait>& waits, qint64 Wait::*time)
 {
+    std::vector<qint64> values;
+    for (const Wait& wait : waits)
+        values.push_back(wait.*time);
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return double(n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2) / 1000;
 }
 
 } // namespace
@@ -284,14 +321,23 @@ int main(int argc, char** argv)
             std::vector<Reading> readings;
             for (const Date& date : kDates) {
                 const auto horoscope = modMain::ReadHoroscope(date.day, date.month, date.year);
-                readings.push_back(
-                    {date, QString::fromStdString(horoscope.report), QString::fromStdString(horoscope.picture)});
+                if (horoscope.dayPicture.empty())
+                    fail("the shipped data give no day");
+                // The summary as the display writes it.
+                frmAffich->showReading(horoscope);
+                readings.push_back({date,
+                                    QString::fromStdString(horoscope.report),
+                                    QString::fromStdString(horoscope.picture),
+                                    QString::fromStdString(horoscope.dayPicture),
+                                    {frmAffich->Label2->text(), frmAffich->Label3->text()}});
+                frmAffich.unload();
+                settle();
             }
             // One of each first, unmeasured: the first showing of a window
             // loads what every later one finds ready.
             measureDisplay(readings[0]);
             measureFloor(readings[0]);
-            std::vector<qint64> display, floor;
+            std::vector<Wait> display, floor;
             for (int i = 0; i < pairs; ++i) {
                 const Reading& reading = readings[std::size_t(i) % readings.size()];
                 if (i % 2) {
@@ -302,8 +348,9 @@ int main(int argc, char** argv)
                     display.push_back(measureDisplay(reading));
                 }
             }
-            std::printf("display_us %.1f floor_us %.1f\n", double(median(display)) / 1000,
-                        double(median(floor)) / 1000);
+            std::printf("display_us %.1f floor_us %.1f display_cpu_us %.1f floor_cpu_us %.1f\n",
+                        median(display, &Wait::wall), median(floor, &Wait::wall), median(display, &Wait::cpu),
+                        median(floor, &Wait::cpu));
         });
     } catch (const modMain::EngineError& error) {
         std::fprintf(stderr, "bench-display-wait: %s\n", error.what());

@@ -16,7 +16,7 @@
 #   against a bare Qt Widgets window of the menu's size with the same picture;
 # - the wait a user feels, from the fourth digit of the year typed to the
 #   display painted, against a bare window of the display's size painting the
-#   same text and picture.
+#   same summary, report and pictures; and the processor time used meanwhile.
 #
 # Builds what it needs first. The machines are shared: read the ratios, not
 # the times; each pair is measured side by side, interleaved, and medians are
@@ -101,6 +101,10 @@ if ! out=$(cd "$build/xolpa" && QT_QPA_PLATFORM=offscreen ../bench/bench-display
     printf '%s\n' "$out" >&2
     exit 1
 fi
-read -r _ display _ bare <<<"$(printf '%s\n' "$out" | grep '^display_us')"
+read -r _ display _ bare _ displayCpu _ bareCpu <<<"$(printf '%s\n' "$out" | grep '^display_us')"
 printf '  affichage frmAffich %7.2f ms   fenêtre nue %7.2f ms   %s\n' \
     "$(ratio "$display" 1000)" "$(ratio "$bare" 1000)" "$(verdict "$(ratio "$display" "$bare")" 1.3)"
+# The processor time used during the same waits: what the load of other
+# programs on a shared machine disturbs less than the waits themselves.
+printf '  (temps processeur   %7.2f ms                %7.2f ms   rapport %.2f)\n' \
+    "$(ratio "$displayCpu" 1000)" "$(ratio "$bareCpu" 1000)" "$(ratio "$displayCpu" "$bareCpu")"

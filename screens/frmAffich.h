@@ -1,11 +1,14 @@
 // frmAffich, the horoscope display: the report beside the picture of the
 // period's sign, under a summary of the date read and its three signs (the
 // day's own, its trecena's and its year's), with the drawing of the day's
-// sign below. OK (or the control box) goes back to a fresh menu.
+// sign below. « Imprimer… » (Ctrl+P) and « Enregistrer… » (Ctrl+S) keep the
+// reading (keep.h); « Autre date » goes back to the entry form with the same
+// day and month; OK (or the control box) goes back to a fresh menu.
 #pragma once
 
 #include "controls.h"
 #include "form.h"
+#include "keep.h"
 #include "modMain.h"
 
 namespace screens {
@@ -30,6 +33,12 @@ public:
     toolkit::Label* Label4;           // caption of the period's picture
     toolkit::Image* Image3;           // picture of the day's sign
     toolkit::Label* Label5;           // caption of the day's picture
+    toolkit::CommandButton* Command2; // « Imprimer… »
+    toolkit::CommandButton* Command3; // « Enregistrer… »
+    toolkit::CommandButton* Command4; // « Autre date »
+
+    // The reading as the display shows it, to be printed or saved.
+    keep::Reading keptReading() const;
 
 protected:
     void formLoad() override;
@@ -39,7 +48,13 @@ protected:
     bool escapeKey() override;
 
 private:
+    toolkit::CommandButton* command(const char* name, const QString& caption, const QString& accessibleName);
     void command1Click();
+    void command2Click();
+    void command3Click();
+    void command4Click();
+
+    QDate m_date; // the date read
 };
 
 inline toolkit::FormRef<FrmAffich> frmAffich;

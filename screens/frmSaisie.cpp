@@ -4,6 +4,7 @@
 #include "program.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace screens {
 
@@ -96,7 +97,24 @@ toolkit::Label* FrmSaisie::label(const char* name, const QString& caption, Qt::A
     return label;
 }
 
-void FrmSaisie::formLoad() { show(); }
+void FrmSaisie::formLoad()
+{
+    show();
+    // While the user chooses the date, the display that will show its reading
+    // is made, once this form is on screen.
+    QTimer::singleShot(0, this, [] { navigation::prepareDisplay(); });
+}
+
+void FrmSaisie::chooseDayAndMonth(int day, int month)
+{
+    if (day < 1 || day > Combo1->count() || month < 1 || month > Combo2->count())
+        return;
+    Combo1->setCurrentIndex(day - 1);
+    combo1Click();
+    Combo2->setCurrentIndex(month - 1);
+    combo2Click();
+    Combo3->setFocus();
+}
 
 bool FrmSaisie::escapeKey()
 {

@@ -12,6 +12,11 @@ class FrmSaisie : public toolkit::Form {
 public:
     FrmSaisie();
 
+    // Another date read after a first one: the day and the month chosen as
+    // if picked from their lists (1-31, 1-12), the year box enabled, empty and
+    // given the keyboard focus.
+    void chooseDayAndMonth(int day, int month);
+
     // The date chosen so far; 0 until chosen.
     int BirthDay = 0;
     int BirthMonth = 0;

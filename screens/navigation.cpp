@@ -27,11 +27,23 @@ void showHoroscope(const modMain::Horoscope& horoscope)
     frmSaisie->setVisible(false);
 }
 
+void prepareDisplay() { frmAffich.prepare(); }
+
 void backToMenu()
 {
     frmSaisie.unload();
     frmAffich.unload();
     frmIntro.load();
+}
+
+void anotherDate()
+{
+    const int day = frmSaisie.isLoaded() ? frmSaisie->BirthDay : 0;
+    const int month = frmSaisie.isLoaded() ? frmSaisie->BirthMonth : 0;
+    frmAffich.unload();
+    frmSaisie.unload();
+    frmSaisie->chooseDayAndMonth(day, month);
+    frmSaisie->activateWindow();
 }
 
 void unloadAllAndEnd()

@@ -6,10 +6,14 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config clang-format
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n
+    # printing and PDF (Qt Print Support: its headers come with qt6-base-dev)
+    libqt6printsupport6
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-linuxlibertine fonts-dejavu-core
     xvfb xauth
+    # the display's test reads back the PDF it saves and prints
+    poppler-utils
     # the installation tests and the Debian package (cpack)
     desktop-file-utils appstream dpkg-dev file man-db
 )

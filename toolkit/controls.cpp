@@ -2,18 +2,25 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPixmapCache>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace toolkit {
 
@@ -80,27 +87,42 @@ Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignm
 
 void Label::paintEvent(QPaintEvent*)
 {
-    QTextLayout layout(text(), font());
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+    // Forms made afresh show the same captions again: each caption, in its
+    // font and size, is laid out once, and where its ink falls found once.
+    struct Caption {
+        std::unique_ptr<QTextLayout> layout;
+        QPoint origin;
+    };
+    static std::unordered_map<QString, Caption> captions;
+    const QString key =
+        QStringLiteral("%1|%2|%3x%4|%5").arg(font().key()).arg(int(alignment())).arg(width()).arg(height()).arg(text());
+    auto found = captions.find(key);
+    if (found == captions.end()) {
+        auto layout = std::make_unique<QTextLayout>(text(), font());
+        QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        // The form's font reserves more room above and below its letters than
+        // a short label has; what matters is that no letter is cut.
+        const QRect ink = inkBox(*layout, size(), fontMetrics().height());
+        const QPoint origin(inward(ink.left(), ink.right() + 1, width()),
+                            inward(ink.top(), ink.bottom() + 1, height()));
+        if (captions.size() >= 256)
+            captions.clear();
+        found = captions.emplace(key, Caption{std::move(layout), origin}).first;
     }
-    layout.endLayout();
-
-    // The form's font reserves more room above and below its letters than a
-    // short label has; what matters is that no letter is cut.
-    const QRect ink = inkBox(layout, size(), fontMetrics().height());
-    const QPoint origin(inward(ink.left(), ink.right() + 1, width()), inward(ink.top(), ink.bottom() + 1, height()));
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, origin);
+    found->second.layout->draw(&painter, found->second.origin);
 }
 
 void Label::setForeColor(const QColor& color)
@@ -290,24 +312,68 @@ TextBox::TextBox(QWidget* form, const char* name) : QPlainTextEdit(form)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     // Every colour of the scroll bar set, so that none comes from the box or
-    // its form: cyan arrows on a light groove cannot be seen.
-    QPalette standard = QApplication::palette();
-    standard.setResolveMask(~QPalette::ResolveMask(0));
+    // its form: cyan arrows on a light groove cannot be seen. One palette for
+    // every box: the style keeps what it draws of a scroll bar under the
+    // palette's key, and a box made afresh finds it ready.
+    static const QPalette standard = [] {
+        QPalette palette = QApplication::palette();
+        palette.setResolveMask(~QPalette::ResolveMask(0));
+        return palette;
+    }();
     verticalScrollBar()->setPalette(standard);
 }
 
 void TextBox::setText(const QString& text)
 {
+    // A box still to be shown takes its size and its viewport's now, as
+    // showing it would: the text is laid out at its width once, not again
+    // when the box appears.
+    for (QWidget* widget : {static_cast<QWidget*>(this), viewport()}) {
+        if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+            QResizeEvent resize(widget->size(), QSize());
+            QCoreApplication::sendEvent(widget, &resize);
+            widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        }
+    }
     QString plain = text;
     plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     setPlainText(plain);
+    // The lines that show first are laid out before the box is painted: its
+    // scroll bar, whose range counts them, is then drawn once, rather than
+    // again when the painting has laid them out and the range has changed.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    qreal filled = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && filled <= viewport()->height();
+         block = block.next())
+        filled += layout->blockBoundingRect(block).height();
 }
+
+namespace {
+
+// The text of a document or of a selection in it, lines ended by LF, with its
+// no-break spaces (Qt's plain text turns them into spaces).
+QString withNoBreakSpaces(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
 
 QString TextBox::text() const
 {
-    QString text = toPlainText();
+    QString text = withNoBreakSpaces(document()->toRawText());
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
+}
+
+QMimeData* TextBox::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(withNoBreakSpaces(textCursor().selectedText()));
+    return data;
 }
 
 void TextBox::setColors(const QColor& back, const QColor& fore)
@@ -325,11 +391,7 @@ Image::Image(QWidget* form, const char* name, bool stretch) : QLabel(form)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void Image::setPicture(const QPixmap& picture)
-{
-    m_stretched = QPixmap();
-    setPixmap(picture);
-}
+void Image::setPicture(const QPixmap& picture) { setPixmap(picture); }
 
 void Image::paintEvent(QPaintEvent*)
 {
@@ -341,13 +403,22 @@ void Image::paintEvent(QPaintEvent*)
         painter.drawPixmap(0, 0, picture);
         return;
     }
+    // A form made afresh for each reading shows the same few pictures at the
+    // same sizes: each is scaled once.
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (m_stretched.size() != pixels || m_stretched.devicePixelRatio() != ratio) {
-        m_stretched = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_stretched.setDevicePixelRatio(ratio);
+    const QString key = QStringLiteral("xolpa-stretched:%1:%2x%3:%4")
+                            .arg(picture.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio);
+    QPixmap stretched;
+    if (!QPixmapCache::find(key, &stretched)) {
+        stretched = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        stretched.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, stretched);
     }
-    painter.drawPixmap(0, 0, m_stretched);
+    painter.drawPixmap(0, 0, stretched);
 }
 
 } // namespace toolkit

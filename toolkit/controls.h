@@ -102,7 +102,9 @@ private:
 // A multi-line text box with a vertical scroll bar and no border; long lines
 // wrap at its width and CR LF starts a new line. The user may scroll, select
 // and edit; Tab moves on to the next control. Its colours, and its form's,
-// are those of the text: the scroll bar keeps the application's.
+// are those of the text: the scroll bar keeps the application's. Its text,
+// and what Copy (Ctrl+C, the context menu) puts on the clipboard, keep their
+// no-break spaces.
 class TextBox : public QPlainTextEdit {
 public:
     TextBox(QWidget* form, const char* name);
@@ -110,14 +112,19 @@ public:
     // The text with CR LF line ends.
     QString text() const;
     void setColors(const QColor& back, const QColor& fore);
+
+protected:
+    // The selection as plain text, LF line ends.
+    QMimeData* createMimeDataFromSelection() const override;
 };
 
 // An image: a picture at its natural size from the top-left corner, or
 // stretched to the image's size. A picture drawn for a high-density screen
 // (devicePixelRatio() 2, as loadPicture() gives on such a screen) has the
 // natural size of its half and keeps all its pixels there. Stretched, it is
-// scaled once, smoothly, to the pixels the image covers on its screen, and
-// scaled again only when that size or the picture changes.
+// scaled smoothly to the pixels the image covers on its screen, once for every
+// image of that size that shows the same picture: the scaled picture is kept
+// in the pixmap cache, where a form made afresh finds it.
 class Image : public QLabel {
 public:
     Image(QWidget* form, const char* name, bool stretch);
@@ -126,9 +133,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPixmap m_stretched; // the picture scaled to the image, as last painted
 };
 
 } // namespace toolkit

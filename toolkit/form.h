@@ -78,7 +78,8 @@ public:
     F& operator()()
     {
         if (!isLoaded()) {
-            m_form = new F;
+            m_form = hasSpare() ? m_spare.data() : new F;
+            m_spare = nullptr;
             static_cast<Form*>(m_form.data())->formLoad();
         }
         return *m_form;
@@ -94,8 +95,23 @@ public:
     }
     bool isLoaded() const { return m_form && !m_form->isUnloaded(); }
 
+    // Makes, while the form is not loaded, the new one that the next reference
+    // will load: created and its controls polished, never shown, its load
+    // handler not run. A form made afresh at each use is then ready before
+    // the user asks for it. End unloads it with the other forms.
+    void prepare()
+    {
+        if (!isLoaded() && !hasSpare()) {
+            m_spare = new F;
+            m_spare->ensurePolished();
+        }
+    }
+
 private:
+    bool hasSpare() const { return m_spare && !m_spare->isUnloaded(); }
+
     QPointer<F> m_form;
+    QPointer<F> m_spare;
 };
 
 } // namespace toolkit

@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -169,9 +170,18 @@ int msgBox(const QString& prompt, int buttons, const QString& title)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (buttons & 0x70) {
     case kCritical: icon = QMessageBox::Critical; break;
+    case kQuestion: icon = QMessageBox::Question; break;
     case kExclamation: icon = QMessageBox::Warning; break;
     case kInformation: icon = QMessageBox::Information; break;
     default: break;
+    }
+    if ((buttons & 0x0F) == kYesNo) {
+        QMessageBox box(icon, title, prompt, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
     }
     QMessageBox box(icon, title, prompt, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();

@@ -1,7 +1,7 @@
 // The window toolkit of XOLPA: a thin layer over Qt Widgets that gives the
 // forms what they are written against — twips, the forms' font, a modal
 // message box, picture loading and End. Forms are in form.h, controls in
-// controls.h.
+// controls.h, the save and print dialogs in dialogs.h.
 #pragma once
 
 #include <QColor>
@@ -91,15 +91,21 @@ inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 
 // ---- Message box and End
 
-// Button sets and icons of msgBox, added together as in "buttons".
+// Button sets and icons of msgBox, added together as in "buttons", and the
+// answers it returns.
 inline constexpr int kOkOnly = 0;
+inline constexpr int kYesNo = 4;
 inline constexpr int kCritical = 16;
+inline constexpr int kQuestion = 32;
 inline constexpr int kExclamation = 48;
 inline constexpr int kInformation = 64;
 inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
 
-// Shows a modal message box with a single OK button and waits for it; returns
-// the button chosen (kAnswerOk).
+// Shows a modal message box and waits for it: a single OK button (kAnswerOk),
+// or with kYesNo the buttons « Oui » and « Non », « Non » being the default
+// and the answer of Escape (kAnswerYes or kAnswerNo).
 int msgBox(const QString& prompt, int buttons = kOkOnly, const QString& title = QString());
 
 // Stops the program at once: unloads every loaded form, then leaves the event

@@ -1,5 +1,6 @@
 #include "screenfixture.h"
 
+#include "dialogs.h"
 #include "frmIntro.h"
 #include "modMain.h"
 #include "program.h"
@@ -121,10 +122,15 @@ bool sameColor(const QColor& a, const QColor& b)
 Session::Session()
 {
     writeFixture(QString::fromStdString(m_folder.path().string()));
+    yesNoAnswer = toolkit::kAnswerNo;
     toolkit::setMessageBoxHook([this](const QString& prompt, int buttons, const QString& title) {
         messages.append({prompt, buttons, title});
-        return toolkit::kAnswerOk;
+        return (buttons & 0x0F) == toolkit::kYesNo ? yesNoAnswer : toolkit::kAnswerOk;
     });
+    // No real dialog opens in a test: a test that wants one puts its own.
+    toolkit::setSaveDialogHook(
+        [](const QString&, const QString&, const QStringList&) { return toolkit::SaveChoice(); });
+    toolkit::setPrintDialogHook([](QPrinter&) { return false; });
     toolkit::setEndHook([this] { ++ends; });
     screens::userName = [] { return QStringLiteral("Marie Curie"); };
 }
@@ -134,6 +140,8 @@ Session::~Session()
     toolkit::Form::unloadAll();
     deleteUnloaded();
     toolkit::setMessageBoxHook({});
+    toolkit::setSaveDialogHook({});
+    toolkit::setPrintDialogHook({});
     toolkit::setEndHook({});
     screens::userName = screens::accountFullName;
 }

@@ -1,6 +1,7 @@
 // What every screen test needs: a fresh working directory holding a small
 // year table, text book and pictures; the message box and End replaced by
-// recorders; and the real key and mouse gestures that drive the forms.
+// recorders, the save and print dialogs by ones that cancel; and the real key
+// and mouse gestures that drive the forms.
 #pragma once
 
 #include <QColor>
@@ -67,6 +68,9 @@ public:
     void writeYearTable(const std::string& firstLine);
 
     QList<MessageBoxCall> messages;
+    // What a message box with « Oui » and « Non » answers: « Non » unless a
+    // test says otherwise.
+    int yesNoAnswer = 0;
     int ends = 0;
     int eventLoops = 0;
 

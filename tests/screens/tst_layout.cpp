@@ -189,6 +189,14 @@ private slots:
         row("frmAffich", "Image3") << "" << QRect(544, 302, 67, 94) << kNone << kNone << 0 << false << false << true;
         row("frmAffich", "Label5") << "Signe du jour" << QRect(513, 287, 129, 14) << kNone << kDarkRed << 11 << false
                                    << false << true;
+        // The commands that keep the reading or read another, between the
+        // period's caption and OK.
+        row("frmAffich", "Command2") << "&Imprimer…" << QRect(517, 199, 98, 19) << kNone << kNone << 13 << true << true
+                                     << true;
+        row("frmAffich", "Command3") << "&Enregistrer…" << QRect(517, 221, 98, 19) << kNone << kNone << 13 << true
+                                     << true << true;
+        row("frmAffich", "Command4") << "&Autre date" << QRect(517, 243, 98, 19) << kNone << kNone << 13 << true << true
+                                     << true;
     }
     void controls()
     {
@@ -315,8 +323,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
             QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
-        QTest::newRow("frmAffich.Command1") << "frmAffich"
-                                            << "Command1";
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            QTest::addRow("frmAffich.%s", name) << "frmAffich" << name;
         QTest::newRow("frmSaisie.Combo1") << "frmSaisie"
                                           << "Combo1";
         QTest::newRow("frmSaisie.Combo2") << "frmSaisie"
@@ -408,8 +416,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
             QTest::addRow("frmIntro.%s", name) << "frmIntro" << name;
-        QTest::newRow("frmAffich.Command1") << "frmAffich"
-                                            << "Command1";
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
+            QTest::addRow("frmAffich.%s", name) << "frmAffich" << name;
     }
     void captionsFit()
     {
@@ -417,7 +425,7 @@ private slots:
         QFETCH(QString, name);
         QWidget* widget = control(formName, name);
         QVERIFY(widget);
-        const QString text = caption(widget);
+        const QString text = caption(widget).remove('&'); // a mnemonic's mark is not drawn
         const QRect room = QRect(QPoint(), widget->size()).adjusted(1, 1, -1, -1);
         const QRect ink = inkOf(widget->font(), text, QRect(QPoint(), widget->size()), Qt::AlignCenter);
         QVERIFY2(!ink.isEmpty() && room.contains(ink), qPrintable(QString("%1: ink %2,%3 %4x%5 in %6x%7")
@@ -513,7 +521,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::newRow("frmIntro") << "frmIntro" << QStringList{"Command1", "Command2", "Command3", "Command4"};
         QTest::newRow("frmSaisie") << "frmSaisie" << QStringList{"Combo1", "Combo2", "Combo3"};
-        QTest::newRow("frmAffich") << "frmAffich" << QStringList{"Text1", "Command1"};
+        QTest::newRow("frmAffich") << "frmAffich"
+                                   << QStringList{"Text1", "Command2", "Command3", "Command4", "Command1"};
         QTest::newRow("frmAide") << "frmAide" << QStringList{"Text1"};
     }
     void tabOrderAndNames()

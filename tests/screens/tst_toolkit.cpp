@@ -13,11 +13,14 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <memory>
 
@@ -128,6 +131,34 @@ private slots:
         QCOMPARE(TestForm::created, 2);
     }
 
+    // A form prepared ahead is the one the next reference loads: made, never
+    // shown, its load handler run only when it is loaded. End takes it too.
+    void preparedFormIsTheNextOneLoaded()
+    {
+        testForm.prepare();
+        testForm.prepare(); // once is enough
+        QCOMPARE(TestForm::created, 1);
+        QCOMPARE(TestForm::loads, 0);
+        QVERIFY(!testForm.isLoaded());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!window->isVisible());
+
+        testForm->value = 3;
+        QCOMPARE(TestForm::created, 1);
+        QCOMPARE(TestForm::loads, 1);
+        QVERIFY(testForm().isVisible());
+        testForm.prepare(); // loaded: nothing to prepare
+        QCOMPARE(TestForm::created, 1);
+
+        testForm.unload();
+        testForm.prepare();
+        QCOMPARE(TestForm::created, 2);
+        toolkit::Form::unloadAll();
+        screentest::deleteUnloaded();
+        QCOMPARE(testForm->value, 0); // a new form: the prepared one went with End
+        QCOMPARE(TestForm::created, 3);
+    }
+
     void formUnloadingItselfFromItsHandlerGoesAfterTheEvent()
     {
         auto* button = new toolkit::CommandButton(&testForm(), "Command1", "OK");
@@ -183,6 +214,42 @@ private slots:
         });
         QCOMPARE(toolkit::msgBox("Texte", toolkit::kOkOnly, "Titre"), toolkit::kAnswerOk);
         QCOMPARE(seen, QStringList({"Texte", "0", "Titre"}));
+    }
+
+    // The question « Oui » / « Non »: the real box, answered from the
+    // keyboard; Return and Escape keep the safe answer, « Non ».
+    void yesNoQuestion_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << toolkit::kAnswerNo;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << toolkit::kAnswerNo;
+        QTest::newRow("O") << int(Qt::Key_O) << 0 << toolkit::kAnswerYes; // the buttons' mnemonics
+        QTest::newRow("N") << int(Qt::Key_N) << 0 << toolkit::kAnswerNo;
+    }
+    void yesNoQuestion()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, answer);
+        QStringList buttons;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                buttons << button->text();
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        });
+        QTimer giveUp; // a key that does nothing must not leave the box open
+        giveUp.callOnTimeout(this, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        giveUp.start(5000);
+        QCOMPARE(toolkit::msgBox("Remplacer ?", toolkit::kYesNo + toolkit::kQuestion, "XOLPA"), answer);
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&Non", "&Oui"}));
     }
 
     // Choosing an item raises click and never change, with the mouse or the
@@ -454,6 +521,36 @@ private slots:
         QVERIFY(!box->isReadOnly());
     }
 
+    // A text put into a box on screen is laid out where it shows before the
+    // box is painted: the scroll bar gets its range at once and is drawn once,
+    // not again when the painting lays out the lines and the range changes.
+    void textBoxScrollBarIsDrawnOnce()
+    {
+        QWidget window;
+        window.resize(300, 300);
+        auto* box = new toolkit::TextBox(&window, "Text1");
+        box->setGeometry(0, 0, 120, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar* bar = box->verticalScrollBar();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        bar->installEventFilter(&counter);
+
+        box->setText(QString("une ligne assez longue pour tenir sur plusieurs lignes de la boîte\r\n").repeated(40));
+        const int range = bar->maximum();
+        QTRY_VERIFY(counter.paints > 0);
+        QTest::qWait(50);
+        QCOMPARE(bar->maximum(), range);
+        QCOMPARE(counter.paints, 1);
+    }
+
     // Only a regular JPEG file within the size bound is read; a FIFO in its
     // place is not waited on (a plain open would wait for a writer for good).
     void loadPicture_data()
@@ -563,17 +660,40 @@ private slots:
         QVERIFY2(texts.contains("Tout sélectionner"), qPrintable(texts.join(", ")));
     }
 
+    // A stretched image fills its box with the picture, whichever image of
+    // that size showed another picture before; a natural one shows it from
+    // its corner at its own size.
     void imageStretchesOnlyWhenAsked()
     {
         QWidget window;
         auto* stretched = new toolkit::Image(&window, "Image2", true);
+        auto* twin = new toolkit::Image(&window, "Image3", true);
         auto* natural = new toolkit::Image(&window, "Image1", false);
+        for (toolkit::Image* image : {stretched, twin, natural})
+            image->resize(40, 60);
         QVERIFY(stretched->hasScaledContents());
         QVERIFY(!natural->hasScaledContents());
-        QPixmap picture(10, 20);
-        picture.fill(Qt::green);
-        stretched->setPicture(picture);
+        const auto halves = [](const QColor& left, const QColor& right) {
+            QPixmap picture(10, 20);
+            picture.fill(left);
+            QPainter painter(&picture);
+            painter.fillRect(5, 0, 5, 20, right);
+            return picture;
+        };
+        stretched->setPicture(halves(Qt::red, Qt::blue));
+        twin->setPicture(halves(Qt::green, Qt::yellow));
+        natural->setPicture(halves(Qt::red, Qt::blue));
         QCOMPARE(stretched->picture().size(), QSize(10, 20));
+
+        const auto shows = [](toolkit::Image* image, QPoint at, const QColor& color) {
+            return image->grab().toImage().pixelColor(at) == color;
+        };
+        QVERIFY(shows(stretched, {4, 30}, Qt::red) && shows(stretched, {36, 30}, Qt::blue));
+        QVERIFY(shows(twin, {4, 30}, Qt::green) && shows(twin, {36, 30}, Qt::yellow));
+        stretched->setPicture(halves(Qt::green, Qt::yellow));
+        QVERIFY(shows(stretched, {4, 30}, Qt::green) && shows(stretched, {36, 30}, Qt::yellow));
+        QVERIFY(shows(natural, {2, 10}, Qt::red) && shows(natural, {7, 10}, Qt::blue));
+        QVERIFY(!shows(natural, {36, 30}, Qt::blue));
     }
 
     void formFontStandsInForThePresidentFace_data()
