@@ -21,6 +21,9 @@ inline constexpr int kTrecenaDays = 13;
 // The text of day sign s (1 to 20) is section 50 + s of the book.
 inline constexpr int kDaySectionBase = 50;
 
+// Whether a section code is one of the day signs' (51 to 70).
+inline constexpr bool IsDaySection(int code) { return code > kDaySectionBase && code <= kDaySectionBase + kSigns; }
+
 // A day of the 260-day count: its number 1 to 13 and its sign 1 (Cipactli)
 // to 20 (Xochitl).
 struct CountDay {

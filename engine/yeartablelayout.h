@@ -23,6 +23,8 @@
 // table's generator alike.
 #pragma once
 
+#include "tonalli.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -66,7 +68,7 @@ inline PeriodEntry DecodePeriodEntry(std::string_view entry)
 // sign's rank). Every other two-digit code may be a period's.
 inline constexpr bool IsOtherSection(int code)
 {
-    return code == 0 || (code >= 30 && code <= 33) || code == 40 || (code >= 51 && code <= 70);
+    return code == 0 || (code >= 30 && code <= 33) || code == 40 || IsDaySection(code);
 }
 
 // What is wrong with an entry of exactly kEntrySize characters of the file,

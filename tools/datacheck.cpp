@@ -61,7 +61,7 @@ std::string sectionName(int code)
     case 33: return "33 (année Acatl)";
     case 40: return "40 (aide)";
     default:
-        if (code > modMain::kDaySectionBase && code <= modMain::kDaySectionBase + modMain::kSigns)
+        if (modMain::IsDaySection(code))
             return twoDigits(code) + " (jour " + modMain::SignNahuatl(code - modMain::kDaySectionBase) + ")";
         return twoDigits(code);
     }

@@ -12,12 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -77,9 +75,8 @@ std::string optionsHelp()
 // finds them.
 std::string dataPlace()
 {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto data = error ? std::nullopt : modMain::InstalledDataFolder(self);
+    const std::string self = modMain::platform::RunningBinary();
+    const auto data = self.empty() ? std::nullopt : modMain::InstalledDataFolder(self);
     if (!data)
         return "Lancé depuis sa construction, il lit tabas.dat et Xolpa.dir dans le dossier courant,\n"
                "où il écrit texte.txt le temps d'une lecture.\n";
