@@ -10,7 +10,9 @@
 // the offscreen platform. The real forms are used as the program uses them:
 // the entry form is loaded fresh with a day and a month chosen and three digits
 // of the year typed, and the display form does not exist yet, as after OK.
-// Each key is a window-system key event to the active window. A measurement
+// Each pair reads a date not read before, so that nothing kept from an earlier
+// reading of the same date helps. Each key is a window-system key event to the
+// active window. A measurement
 // ends when the opened window has been painted (for the display form: the
 // form, its summary, its text box and both pictures) and the event loop has
 // finished that painting. The two measurements alternate, and their order changes every
@@ -38,27 +40,39 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace screens;
 
 namespace {
 
-// Dates whose readings reach different rows, year texts and pictures; the year
-// is typed, so it need not be one of the year box's list.
+// A date to read; the year is typed, so it need not be one of the year box's
+// list.
 struct Date {
     int day, month;
-    const char* year;
+    std::string year;
 };
-constexpr Date kDates[] = {
-    {5, 3, "1975"},  {25, 12, "1890"}, {1, 1, "2000"},  {14, 7, "1989"},
-    {9, 11, "1955"}, {31, 8, "2024"},  {10, 1, "1931"}, {29, 2, "1964"},
-};
+
+// As many different dates as there are waits to measure, 193 days apart from
+// 1 January 1901: every reading is new to the program, as a user's are, and
+// the dates reach every row, year text, trecena and day sign.
+std::vector<Date> differentDates(int count)
+{
+    using namespace std::chrono;
+    std::vector<Date> dates;
+    for (int i = 0; i < count; ++i) {
+        const year_month_day date{sys_days{January / 1 / 1901} + days{193 * i}};
+        dates.push_back({int(unsigned(date.day())), int(unsigned(date.month())), std::to_string(int(date.year()))});
+    }
+    return dates;
+}
 
 struct Reading {
     Date date;
@@ -184,7 +198,7 @@ void prepareEntry(const Date& date)
     for (int i = 0; i < 3; ++i)
         typeKey(&frmSaisie(), date.year[i]);
     settle();
-    if (frmAffich.isLoaded() || frmSaisie->Combo3->text() != QString::fromLatin1(date.year, 3))
+    if (frmAffich.isLoaded() || frmSaisie->Combo3->text() != QString::fromStdString(date.year.substr(0, 3)))
         fail("the entry form did not take the first three digits");
 }
 
@@ -318,8 +332,9 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         modMain::Main([&] {
+            // The first one is read once unmeasured, then each pair reads a new one.
             std::vector<Reading> readings;
-            for (const Date& date : kDates) {
+            for (const Date& date : differentDates(pairs + 1)) {
                 const auto horoscope = modMain::ReadHoroscope(date.day, date.month, date.year);
                 if (horoscope.dayPicture.empty())
                     fail("the shipped data give no day");
@@ -339,7 +354,7 @@ int main(int argc, char** argv)
             measureFloor(readings[0]);
             std::vector<Wait> display, floor;
             for (int i = 0; i < pairs; ++i) {
-                const Reading& reading = readings[std::size_t(i) % readings.size()];
+                const Reading& reading = readings[std::size_t(i) + 1];
                 if (i % 2) {
                     display.push_back(measureDisplay(reading));
                     floor.push_back(measureFloor(reading));
