@@ -22,7 +22,7 @@ void leaveMenuForEntry()
 
 void showHoroscope(const modMain::Horoscope& horoscope)
 {
-    frmAffich->showReading(horoscope);
+    frmAffich.prepared().showReading(horoscope);
     frmAffich->show();
     frmSaisie->setVisible(false);
 }

@@ -19,6 +19,7 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -65,6 +66,88 @@ QRect inkBox(const QTextLayout& layout, QSize size, int margin)
     }
     return ink;
 }
+
+// What a style draws of a control depends on the control's option (state,
+// geometry, text) and on the colours of its palette, not on which widget it
+// is: the colours of the option's current group, or an empty key when a
+// colour is not plain (a gradient or a texture), which is then not kept.
+QString paletteKey(const QPalette& palette)
+{
+    QString key;
+    key.reserve(QPalette::NColorRoles * 9);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const QBrush& brush = palette.brush(QPalette::ColorRole(role));
+        if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+            return QString();
+        key += QString::number(brush.color().rgba(), 16) + QLatin1Char(',');
+    }
+    return key;
+}
+
+// Paints the widget's look through painter: drawn once by draw() into a
+// picture of the widget's size and kept in the pixmap cache under key, where
+// a control of the same look on a form made afresh finds it. An empty key
+// draws directly.
+void paintLook(QWidget* widget, QPainter& painter, const QString& key, const std::function<void(QPainter&)>& draw)
+{
+    if (key.isEmpty()) {
+        draw(painter);
+        return;
+    }
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString fullKey =
+        QStringLiteral("xolpa-look:%1x%2@%3:").arg(widget->width()).arg(widget->height()).arg(ratio) + key;
+    QPixmap look;
+    if (!QPixmapCache::find(fullKey, &look)) {
+        look = QPixmap((QSizeF(widget->size()) * ratio).toSize());
+        look.setDevicePixelRatio(ratio);
+        look.fill(Qt::transparent);
+        QPainter lookPainter(&look);
+        lookPainter.setFont(painter.font());
+        lookPainter.setPen(painter.pen());
+        draw(lookPainter);
+        lookPainter.end();
+        QPixmapCache::insert(fullKey, look);
+    }
+    painter.drawPixmap(0, 0, look);
+}
+
+// The scroll bar of a text box. At rest (no pointer over it, nothing held
+// down), its look is kept as a control's look is (paintLook): a box made
+// afresh draws it from the cache.
+class ScrollBar : public QScrollBar {
+public:
+    ScrollBar() : QScrollBar(Qt::Vertical) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        const QString colours = paletteKey(option.palette);
+        const QString key = colours.isEmpty() ? QString()
+                                              : QStringLiteral("scrollbar:%1:%2:%3:%4:%5:%6:%7:%8:%9:")
+                                                        .arg(int(option.state))
+                                                        .arg(option.minimum)
+                                                        .arg(option.maximum)
+                                                        .arg(option.sliderPosition)
+                                                        .arg(option.sliderValue)
+                                                        .arg(option.pageStep)
+                                                        .arg(option.singleStep)
+                                                        .arg(int(option.orientation))
+                                                        .arg(option.upsideDown) +
+                                                    QString::number(int(layoutDirection())) + colours;
+        QPainter painter(this);
+        paintLook(this, painter, key,
+                  [&](QPainter& look) { style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &look, this); });
+    }
+};
 
 } // namespace
 
@@ -121,8 +204,11 @@ void Label::paintEvent(QPaintEvent*)
     }
 
     QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    found->second.layout->draw(&painter, found->second.origin);
+    const QColor colour = palette().color(foregroundRole());
+    painter.setPen(colour);
+    const Caption& caption = found->second;
+    paintLook(this, painter, QStringLiteral("label:%1:").arg(colour.rgba(), 0, 16) + key,
+              [&caption](QPainter& look) { caption.layout->draw(&look, caption.origin); });
 }
 
 void Label::setForeColor(const QColor& color)
@@ -150,7 +236,25 @@ void CommandButton::setBackColor(const QColor& color)
 void CommandButton::paintEvent(QPaintEvent* event)
 {
     if (!m_backColor.isValid()) {
-        QPushButton::paintEvent(event);
+        // The style's look, kept (paintLook); the button under the pointer is
+        // drawn as it is, since the style may follow the pointer.
+        if (underMouse() || !icon().isNull() || menu()) {
+            QPushButton::paintEvent(event);
+        } else {
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            const QString colours = paletteKey(option.palette);
+            const QString key = colours.isEmpty() ? QString()
+                                                  : QStringLiteral("button:%1:%2:%3:%4:")
+                                                            .arg(int(option.state))
+                                                            .arg(int(option.features))
+                                                            .arg(font().key(), option.text) +
+                                                        colours;
+            QPainter painter(this);
+            painter.setFont(font());
+            paintLook(this, painter, key,
+                      [&](QPainter& look) { style()->drawControl(QStyle::CE_PushButton, &option, &look, this); });
+        }
         QPainter painter(this);
         drawFocusDots(painter);
         return;
@@ -311,10 +415,9 @@ TextBox::TextBox(QWidget* form, const char* name) : QPlainTextEdit(form)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
+    setVerticalScrollBar(new ScrollBar);
     // Every colour of the scroll bar set, so that none comes from the box or
-    // its form: cyan arrows on a light groove cannot be seen. One palette for
-    // every box: the style keeps what it draws of a scroll bar under the
-    // palette's key, and a box made afresh finds it ready.
+    // its form: cyan arrows on a light groove cannot be seen.
     static const QPalette standard = [] {
         QPalette palette = QApplication::palette();
         palette.setResolveMask(~QPalette::ResolveMask(0));

@@ -96,15 +96,28 @@ public:
     bool isLoaded() const { return m_form && !m_form->isUnloaded(); }
 
     // Makes, while the form is not loaded, the new one that the next reference
-    // will load: created and its controls polished, never shown, its load
-    // handler not run. A form made afresh at each use is then ready before
-    // the user asks for it. End unloads it with the other forms.
+    // will load: created, its controls polished and its window made, never
+    // shown, its load handler not run. A form made afresh at each use is then
+    // ready before the user asks for it. End unloads it with the other forms.
     void prepare()
     {
         if (!isLoaded() && !hasSpare()) {
             m_spare = new F;
             m_spare->ensurePolished();
+            m_spare->create();
         }
+    }
+
+    // The form that the next reference shows: the loaded one, or else the one
+    // made ahead (made now if need be), whose load handler has not run yet. A
+    // form filled here before its load handler shows it lays out what it
+    // shows once, at its final size, instead of again on screen.
+    F& prepared()
+    {
+        if (isLoaded())
+            return *m_form;
+        prepare();
+        return *m_spare;
     }
 
 private:

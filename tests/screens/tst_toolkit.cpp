@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -143,9 +144,14 @@ private slots:
         for (QWidget* window : QApplication::topLevelWidgets())
             QVERIFY(!window->isVisible());
 
-        testForm->value = 3;
+        // Filled before its load handler shows it: the same form, still unloaded.
+        testForm.prepared().value = 3;
+        QCOMPARE(TestForm::loads, 0);
+        QVERIFY(!testForm.isLoaded());
+        QCOMPARE(testForm->value, 3);
         QCOMPARE(TestForm::created, 1);
         QCOMPARE(TestForm::loads, 1);
+        QCOMPARE(&testForm.prepared(), &testForm()); // loaded: the form on screen
         QVERIFY(testForm().isVisible());
         testForm.prepare(); // loaded: nothing to prepare
         QCOMPARE(TestForm::created, 1);
@@ -549,6 +555,57 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(bar->maximum(), range);
         QCOMPARE(counter.paints, 1);
+    }
+
+    // A control's look is drawn once and kept for the next control that looks
+    // the same; one whose caption, state or position changed never shows a
+    // look kept for another: each picture equals the one drawn afresh.
+    void keptLooksFollowEveryChange()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        window.setPalette(white);
+        auto* label = new toolkit::Label(&window, "Label2", QStringLiteral("5 mars 1975"), Qt::AlignHCenter);
+        label->setGeometry(0, 0, 200, 20);
+        auto* button = new toolkit::CommandButton(&window, "Command1", QStringLiteral("OK"));
+        button->setGeometry(0, 30, 80, 25);
+        auto* box = new toolkit::TextBox(&window, "Text1");
+        box->setGeometry(0, 60, 200, 80);
+        box->setText(QString("une ligne assez longue pour tenir sur plusieurs lignes\r\n").repeated(30));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QScrollBar* bar = box->verticalScrollBar();
+
+        QStringList stale; // the changes after which a kept look was not the fresh one
+        const auto compareWithAFreshLook = [&stale](QWidget* control, const char* change) {
+            const QImage kept = control->grab().toImage();
+            QPixmapCache::clear();
+            const QImage fresh = control->grab().toImage();
+            if (kept != fresh)
+                stale << QLatin1String(change);
+            return fresh;
+        };
+        QImage before = compareWithAFreshLook(label, "first showing");
+        label->setText(QStringLiteral("24 décembre 1990"));
+        QVERIFY(compareWithAFreshLook(label, "another caption") != before);
+
+        before = compareWithAFreshLook(button, "first showing");
+        button->setDown(true);
+        QVERIFY(compareWithAFreshLook(button, "held down") != before);
+        button->setDown(false);
+        button->setFocus();
+        QVERIFY(compareWithAFreshLook(button, "focus") != before);
+        button->setEnabled(false);
+        QVERIFY(compareWithAFreshLook(button, "disabled") != before);
+
+        before = compareWithAFreshLook(bar, "first showing");
+        bar->setValue(bar->maximum());
+        QVERIFY(compareWithAFreshLook(bar, "scrolled to the end") != before);
+        QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QLatin1String(", "))));
     }
 
     // Only a regular JPEG file within the size bound is read; a FIFO in its
