@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -20,8 +19,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 
 namespace toolkit {
 
@@ -171,44 +168,32 @@ Label::Label(QWidget* form, const char* name, const QString& caption, Qt::Alignm
 void Label::paintEvent(QPaintEvent*)
 {
     // Forms made afresh show the same captions again: each caption, in its
-    // font and size, is laid out once, and where its ink falls found once.
-    struct Caption {
-        std::unique_ptr<QTextLayout> layout;
-        QPoint origin;
-    };
-    static std::unordered_map<QString, Caption> captions;
+    // font, size and colour, is laid out, placed by its ink and drawn once
+    // (paintLook).
+    const QColor colour = palette().color(foregroundRole());
     const QString key =
-        QStringLiteral("%1|%2|%3x%4|%5").arg(font().key()).arg(int(alignment())).arg(width()).arg(height()).arg(text());
-    auto found = captions.find(key);
-    if (found == captions.end()) {
-        auto layout = std::make_unique<QTextLayout>(text(), font());
+        QStringLiteral("label:%1|%2|%3|").arg(colour.rgba(), 0, 16).arg(font().key()).arg(int(alignment())) + text();
+    QPainter painter(this);
+    painter.setPen(colour);
+    paintLook(this, painter, key, [this](QPainter& look) {
+        QTextLayout layout(text(), font());
         QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
         option.setWrapMode(QTextOption::WordWrap);
-        layout->setTextOption(option);
-        layout->beginLayout();
+        layout.setTextOption(option);
+        layout.beginLayout();
         qreal y = 0;
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width());
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
-        layout->endLayout();
+        layout.endLayout();
         // The form's font reserves more room above and below its letters than
         // a short label has; what matters is that no letter is cut.
-        const QRect ink = inkBox(*layout, size(), fontMetrics().height());
-        const QPoint origin(inward(ink.left(), ink.right() + 1, width()),
-                            inward(ink.top(), ink.bottom() + 1, height()));
-        if (captions.size() >= 256)
-            captions.clear();
-        found = captions.emplace(key, Caption{std::move(layout), origin}).first;
-    }
-
-    QPainter painter(this);
-    const QColor colour = palette().color(foregroundRole());
-    painter.setPen(colour);
-    const Caption& caption = found->second;
-    paintLook(this, painter, QStringLiteral("label:%1:").arg(colour.rgba(), 0, 16) + key,
-              [&caption](QPainter& look) { caption.layout->draw(&look, caption.origin); });
+        const QRect ink = inkBox(layout, size(), fontMetrics().height());
+        layout.draw(
+            &look, QPoint(inward(ink.left(), ink.right() + 1, width()), inward(ink.top(), ink.bottom() + 1, height())));
+    });
 }
 
 void Label::setForeColor(const QColor& color)
